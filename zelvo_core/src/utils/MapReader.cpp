@@ -1,0 +1,291 @@
+#include "MapReader.h"
+
+#include <QJsonDocument>
+#include <QLocale>
+#include <QTimeZone>
+
+#include <cmath>
+#include <limits>
+
+MapReadError::MapReadError(const QString &field, const QString &expected)
+    : std::runtime_error(QStringLiteral("type error in '%1': expected %2").arg(field, expected).toStdString())
+    , _field(field) {}
+
+namespace mapread {
+
+bool isAbsent(const QJsonValue &v) { return v.isUndefined() || v.isNull(); }
+
+bool has(const QJsonObject &m, const QString &key) { return !isAbsent(m.value(key)); }
+
+QJsonValue get(const QJsonObject &m, const QString &key) {
+    const QJsonValue v = m.value(key);
+    return isAbsent(v) ? QJsonValue(QJsonValue::Undefined) : v;
+}
+
+QJsonValue first(const QJsonObject &m, std::initializer_list<const char *> keys) {
+    for (const char *k : keys) {
+        const QJsonValue v = m.value(QLatin1String(k));
+        if (!isAbsent(v)) return v;
+    }
+    return QJsonValue(QJsonValue::Undefined);
+}
+
+namespace {
+
+// Qt keeps whole numbers as integers; a true real keeps its fraction.
+bool isWholeInteger(const QJsonValue &v) {
+    const double d = v.toDouble();
+    return std::isfinite(d) && std::trunc(d) == d && std::fabs(d) < 9.007199254740992e15;
+}
+
+QString realText(double d) {
+    if (std::isfinite(d) && std::trunc(d) == d && std::fabs(d) < 1e21) {
+        return QString::number(d, 'f', 0) + QStringLiteral(".0");
+    }
+    return QString::number(d, 'g', QLocale::FloatingPointShortest);
+}
+
+} // namespace
+
+QString textForm(const QJsonValue &v) {
+    switch (v.type()) {
+    case QJsonValue::String:
+        return v.toString();
+    case QJsonValue::Bool:
+        return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    case QJsonValue::Double:
+        // Qt stores a whole real (12.0) as the integer 12: it reads as an integer.
+        if (isWholeInteger(v)) return QString::number(v.toInteger());
+        return realText(v.toDouble());
+    case QJsonValue::Array:
+        return compactJson(v.toArray());
+    case QJsonValue::Object:
+        return compactJson(v.toObject());
+    case QJsonValue::Null:
+    case QJsonValue::Undefined:
+        break;
+    }
+    return QString();
+}
+
+std::optional<QString> optText(const QJsonValue &v) {
+    if (isAbsent(v)) return std::nullopt;
+    return textForm(v);
+}
+
+QString textOr(const QJsonValue &v, const QString &def) {
+    if (isAbsent(v)) return def;
+    return textForm(v);
+}
+
+std::optional<QString> trimmedText(const QJsonValue &v) {
+    if (isAbsent(v)) return std::nullopt;
+    QString t = textForm(v).trimmed();
+    if (t.isEmpty()) return std::nullopt;
+    return t;
+}
+
+bool isNumber(const QJsonValue &v) { return v.isDouble(); }
+
+double requiredNumber(const QJsonValue &v, const QString &field) {
+    if (!v.isDouble()) throw MapReadError(field, QStringLiteral("a number"));
+    return v.toDouble();
+}
+
+double numberOr(const QJsonValue &v, double def, const QString &field) {
+    if (isAbsent(v)) return def;
+    return requiredNumber(v, field);
+}
+
+std::optional<double> optNumber(const QJsonValue &v, const QString &field) {
+    if (isAbsent(v)) return std::nullopt;
+    return requiredNumber(v, field);
+}
+
+qint64 truncToInt64(double d) {
+    if (std::isnan(d)) return 0;
+    const double t = std::trunc(d);
+    // 2^63 is exactly representable; anything at or beyond it saturates.
+    if (t >= 9223372036854775808.0) return std::numeric_limits<qint64>::max();
+    if (t <= -9223372036854775808.0) return std::numeric_limits<qint64>::min();
+    return static_cast<qint64>(t);
+}
+
+namespace {
+qint64 jsonInteger(const QJsonValue &v) {
+    // toInteger() keeps the exact value of a stored 64-bit integer; a real is
+    // truncated toward zero.
+    const qint64 exact = v.toInteger(std::numeric_limits<qint64>::min());
+    if (exact != std::numeric_limits<qint64>::min()) return exact;
+    return truncToInt64(v.toDouble());
+}
+} // namespace
+
+qint64 integerOr(const QJsonValue &v, qint64 def, const QString &field) {
+    if (isAbsent(v)) return def;
+    if (!v.isDouble()) throw MapReadError(field, QStringLiteral("a number"));
+    return jsonInteger(v);
+}
+
+std::optional<qint64> optInteger(const QJsonValue &v, const QString &field) {
+    if (isAbsent(v)) return std::nullopt;
+    return integerOr(v, 0, field);
+}
+
+std::optional<double> parseNumberText(const QString &text) {
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return std::nullopt;
+    bool ok = false;
+    // QString::toDouble is locale-free (C locale); it accepts "nan"/"inf",
+    // which a price must never become.
+    const double d = t.toDouble(&ok);
+    if (!ok || !std::isfinite(d)) return std::nullopt;
+    return d;
+}
+
+std::optional<qint64> parseIntegerText(const QString &text) {
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return std::nullopt;
+    bool ok = false;
+    const qlonglong n = t.toLongLong(&ok, 10);
+    if (!ok) return std::nullopt;
+    return n;
+}
+
+std::optional<double> lenientOptNumber(const QJsonValue &v) {
+    if (v.isDouble()) return v.toDouble();
+    if (v.isString()) return parseNumberText(v.toString());
+    return std::nullopt;
+}
+
+double lenientNumberOr(const QJsonValue &v, double def) { return lenientOptNumber(v).value_or(def); }
+
+std::optional<qint64> lenientOptInteger(const QJsonValue &v) {
+    if (v.isDouble()) return jsonInteger(v);
+    if (v.isString()) {
+        if (auto n = parseIntegerText(v.toString())) return n;
+        if (auto d = parseNumberText(v.toString())) return truncToInt64(*d);
+    }
+    return std::nullopt;
+}
+
+qint64 lenientIntegerOr(const QJsonValue &v, qint64 def) { return lenientOptInteger(v).value_or(def); }
+
+std::optional<qint64> integerOrIntegerText(const QJsonValue &v) {
+    if (isAbsent(v)) return std::nullopt;
+    if (v.isDouble() && isWholeInteger(v)) return jsonInteger(v);
+    return parseIntegerText(textForm(v));
+}
+
+qint64 saturatingAdd(qint64 a, qint64 b) {
+    qint64 r;
+    if (__builtin_add_overflow(a, b, &r)) {
+        return b > 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
+    }
+    return r;
+}
+
+qint64 saturatingSub(qint64 a, qint64 b) {
+    qint64 r;
+    if (__builtin_sub_overflow(a, b, &r)) {
+        return b < 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
+    }
+    return r;
+}
+
+qint64 saturatingMul(qint64 a, qint64 b) {
+    qint64 r;
+    if (__builtin_mul_overflow(a, b, &r)) {
+        return ((a < 0) != (b < 0)) ? std::numeric_limits<qint64>::min() : std::numeric_limits<qint64>::max();
+    }
+    return r;
+}
+
+bool flagOneOrTrue(const QJsonValue &v) {
+    if (v.isBool()) return v.toBool();
+    if (v.isDouble()) return v.toDouble() == 1.0;
+    return false;
+}
+
+bool flagTrueUnlessZero(const QJsonValue &v) {
+    if (v.isBool()) return v.toBool();
+    if (v.isDouble()) return v.toDouble() != 0.0;
+    return true;
+}
+
+bool flagFalseOnlyForFalse(const QJsonValue &v, bool zeroIsFalse) {
+    if (v.isBool()) return v.toBool();
+    if (zeroIsFalse && v.isDouble() && v.toDouble() == 0.0) return false;
+    return true;
+}
+
+bool flagTrueOnlyForTrue(const QJsonValue &v) { return v.isBool() && v.toBool(); }
+
+bool settingsFlag(const QJsonValue &v, bool def) {
+    if (v.isBool()) return v.toBool();
+    if (v.isDouble()) return v.toDouble() != 0.0;
+    if (v.isString()) {
+        const QString t = v.toString().trimmed().toLower();
+        if (t == QLatin1String("true") || t == QLatin1String("1")) return true;
+        if (t == QLatin1String("false") || t == QLatin1String("0")) return false;
+    }
+    return def;
+}
+
+std::optional<QDateTime> parseIsoDateTime(const QString &text) {
+    QString t = text.trimmed();
+    if (t.isEmpty()) return std::nullopt;
+    // A space between date and time is accepted like "T".
+    if (t.size() > 10 && t.at(10) == QLatin1Char(' ')) t[10] = QLatin1Char('T');
+    // Qt keeps milliseconds: drop any further fraction digits (microseconds).
+    const int dot = t.indexOf(QLatin1Char('.'), 11);
+    if (dot > 0) {
+        int end = dot + 1;
+        while (end < t.size() && t.at(end).isDigit() && t.at(end).unicode() < 128) ++end;
+        if (end - dot - 1 > 3) t.remove(dot + 4, end - dot - 4);
+    }
+    QDateTime dt = QDateTime::fromString(t, Qt::ISODateWithMs);
+    if (!dt.isValid()) return std::nullopt;
+    return dt;
+}
+
+std::optional<QDateTime> dateTime(const QJsonValue &v) {
+    if (isAbsent(v)) return std::nullopt;
+    return parseIsoDateTime(textForm(v));
+}
+
+QString isoDateTime(const QDateTime &dt) {
+    if (!dt.isValid()) return QString();
+    if (dt.timeSpec() == Qt::LocalTime) return dt.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
+    return dt.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")) + QLatin1Char('Z');
+}
+
+QJsonValue isoOrNull(const std::optional<QDateTime> &dt) {
+    if (!dt || !dt->isValid()) return QJsonValue(QJsonValue::Null);
+    return isoDateTime(*dt);
+}
+
+QJsonValue decodeJson(const QString &text) {
+    QJsonParseError err{};
+    // Wrap the text so that a bare value ("5", "\"x\"") decodes too.
+    const QByteArray wrapped = "[" + text.toUtf8() + "]";
+    const QJsonDocument doc = QJsonDocument::fromJson(wrapped, &err);
+    if (err.error != QJsonParseError::NoError || !doc.isArray() || doc.array().size() != 1) {
+        return QJsonValue(QJsonValue::Undefined);
+    }
+    return doc.array().at(0);
+}
+
+QString compactJson(const QJsonArray &a) {
+    return QString::fromUtf8(QJsonDocument(a).toJson(QJsonDocument::Compact));
+}
+
+QString compactJson(const QJsonObject &o) {
+    return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
+}
+
+QJsonValue orNull(const std::optional<QString> &v) { return v ? QJsonValue(*v) : QJsonValue(QJsonValue::Null); }
+QJsonValue orNull(const std::optional<double> &v) { return v ? QJsonValue(*v) : QJsonValue(QJsonValue::Null); }
+QJsonValue orNull(const std::optional<qint64> &v) { return v ? QJsonValue(*v) : QJsonValue(QJsonValue::Null); }
+
+} // namespace mapread

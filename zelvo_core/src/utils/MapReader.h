@@ -1,0 +1,143 @@
+#pragma once
+
+// The one set of rules for reading the master's maps. Every record reads its
+// fields through these helpers so that a rule (what counts as absent, how a
+// real lands in an integer field, which values count as true) lives in one
+// place.
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QString>
+
+#include <initializer_list>
+#include <optional>
+#include <stdexcept>
+#include <utility>
+
+// Raised by a record reader when a field holds a value of the wrong kind.
+// Callers that read lists catch it per item and go on with the others.
+class MapReadError : public std::runtime_error {
+public:
+    explicit MapReadError(const QString &field, const QString &expected);
+    const QString &field() const { return _field; }
+
+private:
+    QString _field;
+};
+
+namespace mapread {
+
+// --- presence -------------------------------------------------------------
+
+// A key is absent when it is missing or its value is null.
+bool isAbsent(const QJsonValue &v);
+bool has(const QJsonObject &m, const QString &key);
+// The value, or Undefined when absent.
+QJsonValue get(const QJsonObject &m, const QString &key);
+// The first present value of a key chain (the second key is only read when the
+// first is absent), or Undefined.
+QJsonValue first(const QJsonObject &m, std::initializer_list<const char *> keys);
+
+// --- text -----------------------------------------------------------------
+
+// The text form of a value: a text as it is, an integer in plain digits, a real
+// in its shortest form (with ".0" when whole), a boolean as true/false. Lists
+// and maps give their compact JSON text. Absent gives a null QString.
+QString textForm(const QJsonValue &v);
+std::optional<QString> optText(const QJsonValue &v);
+QString textOr(const QJsonValue &v, const QString &def);
+// Trimmed text form; blank or absent gives none.
+std::optional<QString> trimmedText(const QJsonValue &v);
+
+// --- numbers ----------------------------------------------------------------
+// "Strict" readers take a number only: absent gives the default, any other kind
+// raises MapReadError(field). "Lenient" readers also take numeric text (blanks
+// around it ignored); unparsable text or any other kind gives the default.
+// Non-finite text ("nan", "inf") never parses.
+
+bool isNumber(const QJsonValue &v);
+double requiredNumber(const QJsonValue &v, const QString &field);
+double numberOr(const QJsonValue &v, double def, const QString &field);
+std::optional<double> optNumber(const QJsonValue &v, const QString &field);
+
+// Real truncated toward zero, saturated to the 64-bit range.
+qint64 truncToInt64(double d);
+qint64 integerOr(const QJsonValue &v, qint64 def, const QString &field);
+std::optional<qint64> optInteger(const QJsonValue &v, const QString &field);
+
+std::optional<double> parseNumberText(const QString &text);
+std::optional<qint64> parseIntegerText(const QString &text);
+double lenientNumberOr(const QJsonValue &v, double def);
+std::optional<double> lenientOptNumber(const QJsonValue &v);
+qint64 lenientIntegerOr(const QJsonValue &v, qint64 def);
+std::optional<qint64> lenientOptInteger(const QJsonValue &v);
+// An integer value unchanged; any other value's text form parsed as a decimal
+// integer (blanks ignored); none when it does not parse.
+std::optional<qint64> integerOrIntegerText(const QJsonValue &v);
+
+// Saturating arithmetic for values that come from the master.
+qint64 saturatingAdd(qint64 a, qint64 b);
+qint64 saturatingSub(qint64 a, qint64 b);
+qint64 saturatingMul(qint64 a, qint64 b);
+
+// --- flags ------------------------------------------------------------------
+
+// Equal to the number 1 (1 or 1.0) or true; anything else is false.
+bool flagOneOrTrue(const QJsonValue &v);
+// True unless the number 0 (or false); absent gives true.
+bool flagTrueUnlessZero(const QJsonValue &v);
+// False only for the boolean false (and, with zeroIsFalse, the number 0);
+// anything else, absent included, is true.
+bool flagFalseOnlyForFalse(const QJsonValue &v, bool zeroIsFalse);
+// True only for the boolean true.
+bool flagTrueOnlyForTrue(const QJsonValue &v);
+// The settings reading: a boolean; a number other than 0; the texts "true"/"1"
+// or "false"/"0" after trimming and lower-casing; anything else keeps def.
+bool settingsFlag(const QJsonValue &v, bool def);
+
+// Flags written by order lines, products and tickets.
+inline int flagToInt(bool b) { return b ? 1 : 0; }
+
+// --- date-times -------------------------------------------------------------
+
+// The text form parsed as ISO-8601; without a zone it is local time. Invalid or
+// absent gives none.
+std::optional<QDateTime> dateTime(const QJsonValue &v);
+std::optional<QDateTime> parseIsoDateTime(const QString &text);
+// ISO-8601 with milliseconds; local times carry no zone, UTC and offset times
+// are written in UTC with "Z".
+QString isoDateTime(const QDateTime &dt);
+// A date-time value for a map: its ISO text, or null when none.
+QJsonValue isoOrNull(const std::optional<QDateTime> &dt);
+
+// --- JSON text ---------------------------------------------------------------
+
+// Decodes JSON text; anything undecodable gives Undefined.
+QJsonValue decodeJson(const QString &text);
+QString compactJson(const QJsonArray &a);
+QString compactJson(const QJsonObject &o);
+
+// Writing helpers for optional fields.
+QJsonValue orNull(const std::optional<QString> &v);
+QJsonValue orNull(const std::optional<double> &v);
+QJsonValue orNull(const std::optional<qint64> &v);
+
+// --- enumerations -----------------------------------------------------------
+
+// Reads an enumeration by member name or alias: lower-cases the text (and trims
+// it when asked), compares it whole with the table, else gives def. Never fails.
+template <typename E>
+E enumFromText(const std::optional<QString> &text, bool trim,
+               std::initializer_list<std::pair<const char *, E>> table, E def) {
+    if (!text) return def;
+    QString t = text->toLower();
+    if (trim) t = t.trimmed();
+    for (const auto &[name, member] : table) {
+        if (t == QLatin1String(name)) return member;
+    }
+    return def;
+}
+
+} // namespace mapread

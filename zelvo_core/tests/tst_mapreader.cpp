@@ -1,0 +1,180 @@
+#include "utils/MapReader.h"
+#include "utils/ZelvoClock.h"
+
+#include <QJsonDocument>
+#include <QTest>
+
+using namespace mapread;
+
+namespace {
+QJsonValue parse(const char *json) { return QJsonDocument::fromJson(QByteArray("[") + json + "]").array().at(0); }
+} // namespace
+
+class TestMapReader : public QObject {
+    Q_OBJECT
+private slots:
+    void textForm_data() {
+        QTest::addColumn<QString>("json");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("text") << "\"abc\"" << "abc";
+        QTest::newRow("integer") << "12" << "12";
+        // Qt's reader keeps a whole real as an integer, so 12.0 reads as 12.
+        QTest::newRow("whole real") << "12.0" << "12";
+        QTest::newRow("real") << "1.5" << "1.5";
+        QTest::newRow("negative real") << "-0.25" << "-0.25";
+        QTest::newRow("true") << "true" << "true";
+        QTest::newRow("false") << "false" << "false";
+        QTest::newRow("null") << "null" << QString();
+    }
+    void textForm() {
+        QFETCH(QString, json);
+        QFETCH(QString, expected);
+        QCOMPARE(mapread::textForm(parse(json.toUtf8().constData())), expected);
+    }
+
+    void absentAndChains() {
+        const QJsonObject m = QJsonDocument::fromJson(R"({"a":null,"b":"x","c":0})").object();
+        QVERIFY(!has(m, "a"));
+        QVERIFY(!has(m, "zz"));
+        QVERIFY(has(m, "c"));
+        QCOMPARE(first(m, {"a", "b"}).toString(), QString("x"));
+        QVERIFY(first(m, {"a", "zz"}).isUndefined());
+    }
+
+    void strictNumbers() {
+        QCOMPARE(integerOr(parse("7.9"), 0, "f"), qint64(7));
+        QCOMPARE(integerOr(parse("-7.9"), 0, "f"), qint64(-7));
+        QCOMPARE(integerOr(parse("null"), 3, "f"), qint64(3));
+        QCOMPARE(integerOr(parse("1e300"), 0, "f"), std::numeric_limits<qint64>::max());
+        QCOMPARE(integerOr(parse("-1e300"), 0, "f"), std::numeric_limits<qint64>::min());
+        QCOMPARE(integerOr(parse("9007199254740993"), 0, "f"), qint64(9007199254740993LL));
+        QVERIFY_THROWS_EXCEPTION(MapReadError, integerOr(parse("\"7\""), 0, "f"));
+        QVERIFY_THROWS_EXCEPTION(MapReadError, numberOr(parse("true"), 0, "f"));
+        QVERIFY_THROWS_EXCEPTION(MapReadError, requiredNumber(parse("null"), "f"));
+        try {
+            requiredNumber(parse("[]"), "quantity");
+            QFAIL("no error");
+        } catch (const MapReadError &e) {
+            QCOMPARE(e.field(), QString("quantity"));
+        }
+    }
+
+    void lenientNumbers_data() {
+        QTest::addColumn<QString>("json");
+        QTest::addColumn<double>("expected");
+        QTest::newRow("number") << "2.5" << 2.5;
+        QTest::newRow("text") << "\" 2.5 \"" << 2.5;
+        QTest::newRow("comma text is not a number") << "\"2,5\"" << -1.0;
+        QTest::newRow("nan") << "\"nan\"" << -1.0;
+        QTest::newRow("inf") << "\"inf\"" << -1.0;
+        QTest::newRow("-infinity") << "\"-infinity\"" << -1.0;
+        QTest::newRow("bool") << "true" << -1.0;
+        QTest::newRow("blank") << "\"  \"" << -1.0;
+    }
+    void lenientNumbers() {
+        QFETCH(QString, json);
+        QFETCH(double, expected);
+        QCOMPARE(lenientNumberOr(parse(json.toUtf8().constData()), -1.0), expected);
+    }
+
+    void integerText() {
+        QCOMPARE(integerOrIntegerText(parse("\" 12 \"")), std::optional<qint64>(12));
+        QCOMPARE(integerOrIntegerText(parse("12")), std::optional<qint64>(12));
+        QCOMPARE(integerOrIntegerText(parse("12.5")), std::nullopt);
+        QCOMPARE(integerOrIntegerText(parse("\"x\"")), std::nullopt);
+        QCOMPARE(lenientIntegerOr(parse("\"4.8\""), 0), qint64(4));
+    }
+
+    void saturation() {
+        const qint64 max = std::numeric_limits<qint64>::max();
+        const qint64 min = std::numeric_limits<qint64>::min();
+        QCOMPARE(saturatingAdd(max, 1), max);
+        QCOMPARE(saturatingSub(min, 1), min);
+        QCOMPARE(saturatingMul(max / 2, 3), max);
+        QCOMPARE(saturatingMul(min / 2, 3), min);
+        QCOMPARE(saturatingMul(-4, 5), qint64(-20));
+    }
+
+    void flags_data() {
+        QTest::addColumn<QString>("json");
+        QTest::addColumn<bool>("oneOrTrue");
+        QTest::addColumn<bool>("trueUnlessZero");
+        QTest::addColumn<bool>("falseOnlyForFalse");
+        QTest::addColumn<bool>("falseForFalseOrZero");
+        QTest::addColumn<bool>("onlyTrue");
+        QTest::addColumn<bool>("settingsDefFalse");
+        QTest::newRow("absent") << "null" << false << true << true << true << false << false;
+        QTest::newRow("1") << "1" << true << true << true << true << false << true;
+        QTest::newRow("1.0") << "1.0" << true << true << true << true << false << true;
+        QTest::newRow("2") << "2" << false << true << true << true << false << true;
+        QTest::newRow("0") << "0" << false << false << true << false << false << false;
+        QTest::newRow("true") << "true" << true << true << true << true << true << true;
+        QTest::newRow("false") << "false" << false << false << false << false << false << false;
+        QTest::newRow("text 1") << "\" 1 \"" << false << true << true << true << false << true;
+        QTest::newRow("text TRUE") << "\"TRUE\"" << false << true << true << true << false << true;
+        QTest::newRow("text yes") << "\"yes\"" << false << true << true << true << false << false;
+    }
+    void flags() {
+        QFETCH(QString, json);
+        const QJsonValue v = parse(json.toUtf8().constData());
+        QTEST(flagOneOrTrue(v), "oneOrTrue");
+        QTEST(flagTrueUnlessZero(v), "trueUnlessZero");
+        QTEST(flagFalseOnlyForFalse(v, false), "falseOnlyForFalse");
+        QTEST(flagFalseOnlyForFalse(v, true), "falseForFalseOrZero");
+        QTEST(flagTrueOnlyForTrue(v), "onlyTrue");
+        QTEST(settingsFlag(v, false), "settingsDefFalse");
+    }
+
+    void dateTimes() {
+        const auto local = parseIsoDateTime("2026-03-14T12:30:05.250");
+        QVERIFY(local);
+        QCOMPARE(local->timeSpec(), Qt::LocalTime);
+        QCOMPARE(isoDateTime(*local), QString("2026-03-14T12:30:05.250"));
+
+        const auto utc = parseIsoDateTime("2026-03-14T12:30:05Z");
+        QVERIFY(utc);
+        QCOMPARE(isoDateTime(*utc), QString("2026-03-14T12:30:05.000Z"));
+
+        const auto offset = parseIsoDateTime("2026-03-14T14:30:05+02:00");
+        QVERIFY(offset);
+        QCOMPARE(offset->toMSecsSinceEpoch(), utc->toMSecsSinceEpoch());
+
+        const auto spaced = parseIsoDateTime("2026-03-14 12:30:05.123456");
+        QVERIFY(spaced);
+        QCOMPARE(spaced->time().msec(), 123);
+
+        QVERIFY(!parseIsoDateTime("yesterday"));
+        QVERIFY(!dateTime(parse("null")));
+        QVERIFY(!dateTime(parse("42")));
+    }
+
+    void enumeration() {
+        enum class Colour { red, blue };
+        auto read = [](std::optional<QString> t, bool trim) {
+            return enumFromText<Colour>(t, trim, {{"blue", Colour::blue}, {"bleu", Colour::blue}}, Colour::red);
+        };
+        QCOMPARE(read(QString("BLEU"), false), Colour::blue);
+        QCOMPARE(read(QString(" blue "), false), Colour::red);
+        QCOMPARE(read(QString(" blue "), true), Colour::blue);
+        QCOMPARE(read(std::nullopt, true), Colour::red);
+    }
+
+    void decodeJsonText() {
+        QVERIFY(decodeJson("[1,2]").isArray());
+        QCOMPARE(decodeJson("5").toInt(), 5);
+        QVERIFY(decodeJson("not json").isUndefined());
+        QVERIFY(decodeJson("1] , [2").isUndefined());
+    }
+
+    void clockPin() {
+        const QDateTime at(QDate(2026, 1, 2), QTime(3, 4, 5));
+        {
+            ZelvoClock::Pin pin(at);
+            QCOMPARE(ZelvoClock::now(), at);
+        }
+        QVERIFY(ZelvoClock::now() != at);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestMapReader)
+#include "tst_mapreader.moc"
