@@ -125,6 +125,16 @@ private slots:
         QTEST(settingsFlag(v, false), "settingsDefFalse");
     }
 
+    void strictFlagTrueUnlessZero() {
+        QVERIFY(flagTrueUnlessZeroStrict(parse("null"), "f"));
+        QVERIFY(flagTrueUnlessZeroStrict(parse("2"), "f"));
+        QVERIFY(flagTrueUnlessZeroStrict(parse("1.0"), "f"));
+        QVERIFY(!flagTrueUnlessZeroStrict(parse("0"), "f"));
+        QVERIFY_THROWS_EXCEPTION(MapReadError, flagTrueUnlessZeroStrict(parse("0.5"), "f"));
+        QVERIFY_THROWS_EXCEPTION(MapReadError, flagTrueUnlessZeroStrict(parse("\"1\""), "f"));
+        QVERIFY_THROWS_EXCEPTION(MapReadError, flagTrueUnlessZeroStrict(parse("true"), "f"));
+    }
+
     void dateTimes() {
         const auto local = parseIsoDateTime("2026-03-14T12:30:05.250");
         QVERIFY(local);
@@ -173,6 +183,35 @@ private slots:
             QCOMPARE(ZelvoClock::now(), at);
         }
         QVERIFY(ZelvoClock::now() != at);
+    }
+
+    void floorPlanIntegers() {
+        QCOMPARE(optWholeInteger(parse("0"), "f"), std::optional<qint64>(0));
+        QCOMPARE(optWholeInteger(parse("-1"), "f"), std::optional<qint64>(-1));
+        QCOMPARE(optWholeInteger(parse("2.0"), "f"), std::optional<qint64>(2));
+        QVERIFY(!optWholeInteger(parse("null"), "f"));
+        QVERIFY_THROWS_EXCEPTION(MapReadError, optWholeInteger(parse("1.5"), "f"));
+        QVERIFY_THROWS_EXCEPTION(MapReadError, optWholeInteger(parse("true"), "f"));
+        QVERIFY_THROWS_EXCEPTION(MapReadError, optWholeInteger(parse("\"1\""), "f"));
+
+        QCOMPARE(truncatedIntegerOrIntegerText(parse("7.8")), std::optional<qint64>(7));
+        QCOMPARE(truncatedIntegerOrIntegerText(parse("-7.8")), std::optional<qint64>(-7));
+        QCOMPARE(truncatedIntegerOrIntegerText(parse("\" 7 \"")), std::optional<qint64>(7));
+        QVERIFY(!truncatedIntegerOrIntegerText(parse("\"7.8\"")));
+        QVERIFY(!truncatedIntegerOrIntegerText(parse("\"seven\"")));
+        QVERIFY(!truncatedIntegerOrIntegerText(parse("true")));
+        QVERIFY(!truncatedIntegerOrIntegerText(parse("null")));
+    }
+
+    void ports() {
+        QCOMPARE(portInRange(qint64(1)), std::optional<int>(1));
+        QCOMPARE(portInRange(qint64(65535)), std::optional<int>(65535));
+        QVERIFY(!portInRange(qint64(0)));
+        QVERIFY(!portInRange(qint64(-8089)));
+        QVERIFY(!portInRange(qint64(65536)));
+        // Would wrap to 8089 if narrowed to 16 bits before the check.
+        QVERIFY(!portInRange(qint64(65536 + 8089)));
+        QVERIFY(!portInRange(std::nullopt));
     }
 };
 

@@ -288,4 +288,28 @@ QJsonValue orNull(const std::optional<QString> &v) { return v ? QJsonValue(*v) :
 QJsonValue orNull(const std::optional<double> &v) { return v ? QJsonValue(*v) : QJsonValue(QJsonValue::Null); }
 QJsonValue orNull(const std::optional<qint64> &v) { return v ? QJsonValue(*v) : QJsonValue(QJsonValue::Null); }
 
+std::optional<qint64> optWholeInteger(const QJsonValue &v, const QString &field) {
+    if (isAbsent(v)) return std::nullopt;
+    if (!v.isDouble()) throw MapReadError(field, QStringLiteral("an integer"));
+    const double d = v.toDouble();
+    if (std::isfinite(d) && std::trunc(d) != d) throw MapReadError(field, QStringLiteral("an integer"));
+    return jsonInteger(v);
+}
+
+std::optional<qint64> truncatedIntegerOrIntegerText(const QJsonValue &v) {
+    if (isAbsent(v)) return std::nullopt;
+    if (v.isDouble()) return jsonInteger(v);
+    return parseIntegerText(textForm(v));
+}
+
+bool flagTrueUnlessZeroStrict(const QJsonValue &v, const QString &field) {
+    const std::optional<qint64> n = optWholeInteger(v, field);
+    return !n || *n != 0;
+}
+
+std::optional<int> portInRange(const std::optional<qint64> &n) {
+    if (!n || *n < 1 || *n > 65535) return std::nullopt;
+    return static_cast<int>(*n);
+}
+
 } // namespace mapread

@@ -140,4 +140,29 @@ E enumFromText(const std::optional<QString> &text, bool trim,
     return def;
 }
 
+// --- integers of the floor plan -------------------------------------------
+
+// A whole number only: absent gives none; a number with a fraction, a text or
+// a boolean raises MapReadError(field). Qt stores a whole real (1.0) as the
+// integer 1, so it reads as that integer.
+std::optional<qint64> optWholeInteger(const QJsonValue &v, const QString &field);
+// A number truncated toward zero; absent gives none; any other value's text
+// form parsed as a decimal integer (blanks ignored), none when it does not
+// parse. Never fails.
+std::optional<qint64> truncatedIntegerOrIntegerText(const QJsonValue &v);
+
+// --- strict flags -----------------------------------------------------------
+
+// True unless the integer 0; absent gives true. The value must be a whole
+// number: a fraction, a text or a boolean raises MapReadError(field). Qt keeps a
+// whole real (1.0) as an integer, so it is accepted.
+bool flagTrueUnlessZeroStrict(const QJsonValue &v, const QString &field);
+
+// --- ports ------------------------------------------------------------------
+
+// A port read from the network: the value when it is in 1..65535, else none
+// (a link record then takes its default port rather than dialling port 0 or a
+// wrapped-around number).
+std::optional<int> portInRange(const std::optional<qint64> &n);
+
 } // namespace mapread
