@@ -1,5 +1,6 @@
 #include "CartItem.h"
 
+#include "utils/DecimalText.h"
 #include "utils/MapReader.h"
 
 #include <QJsonArray>
@@ -57,9 +58,6 @@ QList<ProductModifier> readModifiers(const QJsonValue &v) {
     for (const QJsonValue &e : items) modifiers.append(ProductModifier::fromMap(e.toObject()));
     return modifiers;
 }
-
-// Two decimals, halves away from zero.
-QString twoDecimals(double v) { return QString::number(std::round(v * 100) / 100, 'f', 2); }
 
 bool utf16Less(const QString &a, const QString &b) {
     return std::lexicographical_compare(a.utf16(), a.utf16() + a.size(), b.utf16(), b.utf16() + b.size());
@@ -264,7 +262,7 @@ QString CartItem::hospitalitySignature() const {
     options.reserve(_selectedModifiers.size());
     for (const ProductModifier &mod : _selectedModifiers) {
         options.append(mod.id() + QLatin1Char(':') + mod.name() + QLatin1Char(':') +
-                       twoDecimals(mod.priceDelta()));
+                       DecimalText::twoDecimals(mod.priceDelta()));
     }
     std::sort(options.begin(), options.end(), utf16Less);
 
