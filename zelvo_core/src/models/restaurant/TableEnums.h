@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+// The enumerations a table of the floor plan carries. Each is written by its
+// member name and read by a fromString that never fails: unknown words give
+// the default member, so a newer master's vocabulary never breaks a table.
+
+enum class TableStatus { free, occupied, kitchenSent, billRequested, paidCleaning };
+enum class TableShape { round, square, rectangle, booth };
+enum class TableKind { dining, billiardPool, snooker, consoleVip };
+enum class BilliardBillingMode { hourly, perGame, prepaid };
+enum class BilliardRelayType { none, shellyHttp, modbusTcp, customHttp };
+enum class BilliardRelayTriggerMode { lampOnOff, coinPulse };
+
+namespace TableStatuses {
+// Lower-cased, not trimmed; free otherwise.
+TableStatus fromString(const std::optional<QString> &text);
+QString name(TableStatus s);
+// "TableStatus.occupied", for logs.
+QString logText(TableStatus s);
+inline constexpr TableStatus all[] = {TableStatus::free, TableStatus::occupied, TableStatus::kitchenSent,
+                                      TableStatus::billRequested, TableStatus::paidCleaning};
+} // namespace TableStatuses
+
+namespace TableShapes {
+// Lower-cased, not trimmed; square otherwise.
+TableShape fromString(const std::optional<QString> &text);
+QString name(TableShape s);
+QString logText(TableShape s);
+inline constexpr TableShape all[] = {TableShape::round, TableShape::square, TableShape::rectangle,
+                                     TableShape::booth};
+} // namespace TableShapes
+
+namespace TableKinds {
+// Trimmed and lower-cased; dining otherwise.
+TableKind fromString(const std::optional<QString> &text);
+QString name(TableKind k);
+QString logText(TableKind k);
+inline constexpr TableKind all[] = {TableKind::dining, TableKind::billiardPool, TableKind::snooker,
+                                    TableKind::consoleVip};
+} // namespace TableKinds
+
+namespace BilliardBillingModes {
+// Trimmed and lower-cased; hourly otherwise.
+BilliardBillingMode fromString(const std::optional<QString> &text);
+QString name(BilliardBillingMode m);
+QString logText(BilliardBillingMode m);
+inline constexpr BilliardBillingMode all[] = {BilliardBillingMode::hourly, BilliardBillingMode::perGame,
+                                              BilliardBillingMode::prepaid};
+} // namespace BilliardBillingModes
+
+namespace BilliardRelayTypes {
+// Trimmed and lower-cased; none otherwise.
+BilliardRelayType fromString(const std::optional<QString> &text);
+QString name(BilliardRelayType t);
+QString logText(BilliardRelayType t);
+inline constexpr BilliardRelayType all[] = {BilliardRelayType::none, BilliardRelayType::shellyHttp,
+                                            BilliardRelayType::modbusTcp, BilliardRelayType::customHttp};
+} // namespace BilliardRelayTypes
+
+namespace BilliardRelayTriggerModes {
+// Trimmed and lower-cased; lampOnOff otherwise.
+BilliardRelayTriggerMode fromString(const std::optional<QString> &text);
+QString name(BilliardRelayTriggerMode m);
+QString logText(BilliardRelayTriggerMode m);
+inline constexpr BilliardRelayTriggerMode all[] = {BilliardRelayTriggerMode::lampOnOff,
+                                                   BilliardRelayTriggerMode::coinPulse};
+} // namespace BilliardRelayTriggerModes
