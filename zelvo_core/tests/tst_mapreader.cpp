@@ -213,6 +213,16 @@ private slots:
         QVERIFY(!portInRange(qint64(65536 + 8089)));
         QVERIFY(!portInRange(std::nullopt));
     }
+
+    void literalKeyLookups() {
+        const QJsonObject m = QJsonDocument::fromJson(R"({"a":null,"b":"x","é":1})").object();
+        // The literal, Latin-1 and QString forms of a key give the same value.
+        QCOMPARE(get(m, "b"), get(m, QStringLiteral("b")));
+        QCOMPARE(get(m, QLatin1StringView("b")).toString(), QString("x"));
+        QVERIFY(get(m, "a").isUndefined());
+        QVERIFY(get(m, QLatin1StringView("zz")).isUndefined());
+        QCOMPARE(get(m, QStringLiteral("é")).toInt(), 1);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestMapReader)

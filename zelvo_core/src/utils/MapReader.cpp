@@ -312,4 +312,9 @@ std::optional<int> portInRange(const std::optional<qint64> &n) {
     return static_cast<int>(*n);
 }
 
+QJsonValue get(const QJsonObject &m, QLatin1StringView key) {
+    const QJsonValue v = m.value(key);
+    return isAbsent(v) ? QJsonValue(QJsonValue::Undefined) : v;
+}
+
 } // namespace mapread

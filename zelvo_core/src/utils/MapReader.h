@@ -165,4 +165,12 @@ bool flagTrueUnlessZeroStrict(const QJsonValue &v, const QString &field);
 // wrapped-around number).
 std::optional<int> portInRange(const std::optional<qint64> &n);
 
+// --- lookups by a literal key -----------------------------------------------
+
+// get() for a key written as a literal: the same value, looked up without
+// building a QString for the key (records read tens of thousands of fields
+// from one snapshot).
+QJsonValue get(const QJsonObject &m, QLatin1StringView key);
+inline QJsonValue get(const QJsonObject &m, const char *key) { return get(m, QLatin1StringView(key)); }
+
 } // namespace mapread
