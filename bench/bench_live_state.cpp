@@ -7,6 +7,7 @@
 // figures side by side.
 #include "SyntheticRestaurant.h"
 
+#include "ClientTestAccess.h"
 #include "ZelvoSatelliteClient.h"
 
 #include <QCoreApplication>
@@ -19,14 +20,6 @@
 #include <memory>
 #include <string>
 
-class ZelvoSatelliteClientTestAccess {
-public:
-    static void applySnapshot(ZelvoSatelliteClient &c, const QJsonObject &s) { c._applySnapshot(s); }
-    // Through the real dispatcher, as a message from the (absent) event stream.
-    static void dispatch(ZelvoSatelliteClient &c, const QString &message) {
-        c._handleWsMessage(nullptr, message);
-    }
-};
 
 namespace {
 
@@ -42,7 +35,7 @@ const QByteArray &snapshot() {
 ZelvoSatelliteClient &loadedClient() {
     static std::unique_ptr<ZelvoSatelliteClient> client = [] {
         auto c = std::make_unique<ZelvoSatelliteClient>();
-        Access::applySnapshot(*c, QJsonDocument::fromJson(snapshot()).object());
+        Access(*c).applySnapshot(QJsonDocument::fromJson(snapshot()).object());
         return c;
     }();
     return *client;
@@ -61,7 +54,7 @@ void BM_SnapshotApply(benchmark::State &state) {
     const QByteArray &bytes = snapshot();
     ZelvoSatelliteClient client;
     for (auto _ : state) {
-        Access::applySnapshot(client, QJsonDocument::fromJson(bytes).object());
+        Access(client).applySnapshot(QJsonDocument::fromJson(bytes).object());
     }
     state.SetBytesProcessed(state.iterations() * bytes.size());
     state.counters["tables"] = double(client.tables().size());
@@ -74,7 +67,8 @@ void runAlternating(benchmark::State &state, const QString &first, const QString
     ZelvoSatelliteClient &client = loadedClient();
     bool flip = false;
     for (auto _ : state) {
-        Access::dispatch(client, flip ? second : first);
+        // Through the real dispatcher, as a message from the (absent) event stream.
+        Access(client).handleWsMessage(nullptr, flip ? second : first);
         flip = !flip;
     }
 }

@@ -297,10 +297,7 @@ void ZelvoSatelliteClient::_applyWaiterTableReadyAlert(const QJsonObject &payloa
 }
 
 QStringList ZelvoSatelliteClient::readyTableIds() const {
-    // The alert store is a set: its part comes sorted, so that the order
-    // never depends on hashing.
-    QStringList ids(_readyAlertTableIds.cbegin(), _readyAlertTableIds.cend());
-    std::sort(ids.begin(), ids.end());
+    QStringList ids = _readyAlertTableIds.values();
     QSet<QString> seen(ids.cbegin(), ids.cend());
     for (const KitchenOrder &o : _kitchenOrders) {
         if (o.orderType() != QLatin1String("dineIn") && o.orderType() != QLatin1String("table")) continue;

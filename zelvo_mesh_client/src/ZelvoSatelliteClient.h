@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PairingPayload.h"
+#include "OrderedIdSet.h"
 #include "SatelliteConnectionState.h"
 #include "SecureStore.h"
 
@@ -395,7 +396,7 @@ private:
     QList<ComboMenu> _comboMenus;
     QList<PricingRule> _pricingRules;
     RestaurantVisualIdentity _visualIdentity;
-    QSet<QString> _readyAlertTableIds;
+    OrderedIdSet _readyAlertTableIds;
 
     // Each connectToMaster, disconnect and dispose takes the next number; an
     // attempt whose number is no longer current ends without touching state.

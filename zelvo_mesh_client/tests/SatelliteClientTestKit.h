@@ -1,11 +1,11 @@
 #pragma once
 
-// Shared pieces of the link client's tests: the private-state accessor, a
-// fixture with a temporary preference file and an in-memory secure store, a
+// Shared pieces of the link client's tests: a fixture with a temporary preference file and an in-memory secure store, a
 // way to start a coroutine and look at its result later (no nested event
 // loop), and a capture of the client's debug lines.
 
 #include "ClientPreferences.h"
+#include "ClientTestAccess.h"
 #include "FakeMaster.h"
 #include "InMemorySecureStore.h"
 #include "ZelvoSatelliteClient.h"
@@ -21,55 +21,7 @@
 #include <memory>
 #include <optional>
 
-class ZelvoSatelliteClientTestAccess {
-public:
-    explicit ZelvoSatelliteClientTestAccess(ZelvoSatelliteClient &client)
-        : c(client) {}
 
-    int hookCalls(const QString &hook) const { return c._hookCalls.value(hook); }
-    bool initStartedDiscovery() const { return c._initStartedDiscovery; }
-    std::optional<LanLeaseToken> lease() const { return c._lease; }
-    std::optional<QString> leaseToken() const { return c._leaseToken; }
-    void setLease(std::optional<LanLeaseToken> lease, std::optional<QString> token) {
-        c._lease = std::move(lease);
-        c._leaseToken = std::move(token);
-    }
-    QString storeNameField() const { return c._storeName; }
-    void setStationFilter(std::optional<QString> filter) { c._stationFilter = std::move(filter); }
-    void setMaster(std::optional<QString> ip, int port) {
-        c._masterIp = std::move(ip);
-        c._masterPort = port;
-    }
-    void setVisualIdentity(const RestaurantVisualIdentity &identity) { c._visualIdentity = identity; }
-    void setOpenTable(const QString &tableId, qint64 version, QList<CartItem> items) {
-        c._openTableVersions.insert(tableId, version);
-        c._openTableItems.insert(tableId, std::move(items));
-    }
-    void setConnectionState(SatelliteConnectionState state) { c._connectionState = state; }
-
-    std::optional<QDateTime> lastPongAt() const { return c._lastPongAt; }
-    void setLastPongAt(std::optional<QDateTime> at) { c._lastPongAt = std::move(at); }
-    void heartbeatTick() { c._heartbeatTick(); }
-    bool heartbeatRunning() const { return c._heartbeatTimer != nullptr; }
-    QWebSocket *webSocket() const { return c._webSocket; }
-    void handleWsMessage(QWebSocket *socket, const QString &text) { c._handleWsMessage(socket, text); }
-    void handleWsClosed(QWebSocket *socket) { c._handleWsClosed(socket); }
-
-    // Adds a dispatcher row, as the live-state code does.
-    void registerHandler(const QString &event, bool objectPayload,
-                         std::function<void(const QJsonValue &)> apply) {
-        c._registerEventHandler(event,
-                                objectPayload ? ZelvoSatelliteClient::EventPayload::object
-                                              : ZelvoSatelliteClient::EventPayload::any,
-                                std::move(apply));
-    }
-
-    QCoro::Task<> persistConnectionState() { return c._persistConnectionState(); }
-    quint64 linkGeneration() const { return c._linkGeneration; }
-
-private:
-    ZelvoSatelliteClient &c;
-};
 
 namespace testkit {
 

@@ -1,7 +1,7 @@
 // Kitchen tickets following the kitchen: new tickets, bumps (whole, by
 // station, by line), recalls, the calling screen's list and the ready alerts,
 // with the two queued streams that announce first-seen and just-ready tickets.
-#include "LiveStateTestAccess.h"
+#include "LiveStateTestKit.h"
 
 #include "utils/ZelvoClock.h"
 
@@ -90,7 +90,7 @@ private slots:
         drainEvents();
         QCOMPARE(s.log.size(), 8); // one notification, for the ticket without an id
         QCOMPARE(c.kitchenOrders().size(), 2);
-        QVERIFY(debug.contains("[ZelvoSatelliteClient] Failed parsing WS message: "));
+        QVERIFY(debug.containsText("[ZelvoSatelliteClient] Failed parsing WS message: "));
     }
 
     void newTicketKeepsKnownLinesAndDropsDuplicates() {
@@ -196,10 +196,10 @@ private slots:
         QCOMPARE(a.readyAlertTableIds().size(), 3);
         // A bump to served removes the ticket's (trimmed) table.
         a.applyKitchenOrderBumped(QJsonObject{{"order_id", "K1"}, {"status", "served"}});
-        QCOMPARE(a.readyAlertTableIds(), (QSet<QString>{"T2", "T3"}));
+        QCOMPARE(a.readyAlertTableIds(), (QStringList{"T2", "T3"}));
         // So does a whole ticket that comes back cancelled.
         a.applyOrderCallingUpdate(QJsonObject{{"order", ticket("K2", "cancelled", {}, "T2")}});
-        QCOMPARE(a.readyAlertTableIds(), QSet<QString>{"T3"});
+        QCOMPARE(a.readyAlertTableIds(), QStringList{"T3"});
     }
 
     void lineToggled() {
@@ -279,7 +279,7 @@ private slots:
         QCOMPARE(c.kitchenOrders().at(0).status(), KitchenStatus::pending);
         drainEvents();
         QVERIFY(s.ready.isEmpty());
-        QCOMPARE(a.readyAlertTableIds(), QSet<QString>{"T1"});
+        QCOMPARE(a.readyAlertTableIds(), QStringList{"T1"});
         // A whole ticket goes through the shared step (announced when it becomes ready).
         a.dispatch("KITCHEN_ORDER_RECALLED", QJsonObject{{"order", ticket("K1", "ready")}});
         drainEvents();
@@ -307,7 +307,7 @@ private slots:
         QCOMPARE(c.kitchenOrders().size(), 2);
         drainEvents();
         QVERIFY(s.ready.isEmpty() && s.newOrders.isEmpty());
-        QCOMPARE(a.readyAlertTableIds(), QSet<QString>{"T9"});
+        QCOMPARE(a.readyAlertTableIds(), QStringList{"T9"});
         // One ticket; else a bump.
         a.dispatch("ORDER_CALLING_UPDATE", QJsonObject{{"order", ticket("K2", "ready")}});
         a.dispatch("ORDER_CALLING_UPDATE", QJsonObject{{"deleted_order_id", "K1"}});
@@ -331,7 +331,7 @@ private slots:
         ZelvoClock::Pin pin(kNow);
         Streams s(c);
         a.dispatch("WAITER_TABLE_READY_ALERT", QJsonObject{{"table_id", " T3 "}});
-        QCOMPARE(a.readyAlertTableIds(), QSet<QString>{"T3"});
+        QCOMPARE(a.readyAlertTableIds(), QStringList{"T3"});
         QVERIFY(c.kitchenOrders().isEmpty());
         drainEvents();
         QCOMPARE(s.log, (QStringList{"changed", "ready:alert_" + QString::number(kNow.toMSecsSinceEpoch())}));
@@ -357,7 +357,7 @@ private slots:
         QCOMPARE(second.tableName(), std::optional<QString>("Terrasse"));
         QCOMPARE(second.serverName(), QString("Amine"));
         QCOMPARE(second.tableId(), std::optional<QString>(""));
-        QCOMPARE(a.readyAlertTableIds(), QSet<QString>{"T3"});
+        QCOMPARE(a.readyAlertTableIds(), QStringList{"T3"});
         QVERIFY(c.kitchenOrders().isEmpty());
 
         a.dispatch("WAITER_TABLE_READY_ALERT", QJsonValue("T3"));
@@ -404,7 +404,8 @@ private slots:
                  parseObject(R"({"id": "e", "status": "ready", "is_void_notice": 1, "table_id": "T4"})")),
              KitchenOrder::fromMap(parseObject(R"({"id": "f", "status": "preparing", "table_id": "T6"})")),
              KitchenOrder::fromMap(parseObject(R"({"id": "g", "status": "ready", "table_id": "  "})"))});
-        QCOMPARE(c.readyTableIds(), (QStringList{"T1", "T5", "T9", "T2"}));
+        // Alert tables first, in the order their alerts came, then ready tickets.
+        QCOMPARE(c.readyTableIds(), (QStringList{"T5", "T1", "T9", "T2"}));
     }
 
     void nothingIsAnnouncedAfterDispose() {

@@ -1,7 +1,7 @@
 // The snapshot applier: every key, each key missing, a key that fails part-way,
 // and the keys with rules of their own (settings, standby, categories, the
 // ready alerts that survive a ticket list).
-#include "LiveStateTestAccess.h"
+#include "LiveStateTestKit.h"
 
 #include "utils/ZelvoCurrency.h"
 
@@ -291,7 +291,7 @@ private slots:
         bad.insert("kds_warning_minutes", "10");
         a.dispatch("SNAPSHOT_SYNC", bad);
         QCOMPARE(changed.count(), 0);
-        QVERIFY(debug.contains("[ZelvoSatelliteClient] Failed parsing WS message: "));
+        QVERIFY(debug.containsText("[ZelvoSatelliteClient] Failed parsing WS message: "));
         QCOMPARE(a.storeNameField(), QString("Store 1")); // keys 1 to 3 stayed
 
         a.dispatch("SNAPSHOT_SYNC", fullSnapshot(2));
@@ -432,7 +432,7 @@ private slots:
                         {"floors", QJsonArray{QJsonObject{{"id", "F1"}}}},
                         {"tables", QJsonArray{QJsonObject{{"id", "T1"}}}}});
         QCOMPARE(c.visualIdentity().brandName(), QString("Old"));
-        QVERIFY(debug.contains("[ZelvoSatelliteClient] visual_identity parse error: "));
+        QVERIFY(debug.containsText("[ZelvoSatelliteClient] visual_identity parse error: "));
         QCOMPARE(c.floors().size(), 1);
         QCOMPARE(c.tables().size(), 1);
     }
@@ -462,7 +462,7 @@ private slots:
             {"id": "K2", "table_id": " T2 ", "status": "ready", "order_type": "takeaway"},
             {"id": "K3", "status": "ready"}, "not a ticket"]})"));
         QCOMPARE(c.kitchenOrders().size(), 3);
-        QCOMPARE(a.readyAlertTableIds(), QSet<QString>{"T2"});
+        QCOMPARE(a.readyAlertTableIds(), QStringList{"T2"});
         a.applySnapshot(parseObject(R"({"kitchen_orders": []})"));
         QVERIFY(c.kitchenOrders().isEmpty());
         QVERIFY(a.readyAlertTableIds().isEmpty());

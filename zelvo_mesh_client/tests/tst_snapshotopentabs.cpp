@@ -1,6 +1,6 @@
 // Open tabs: the upsert, the line reader with its placeholder product, the
 // versions, and what survives a line or a tab that cannot be read.
-#include "LiveStateTestAccess.h"
+#include "LiveStateTestKit.h"
 
 #include <QJsonArray>
 
@@ -157,7 +157,7 @@ private slots:
         DebugCapture debug;
         a.upsertOpenTab(
             QJsonObject{{"table_id", "T1"}, {"items", QJsonArray{line(12, 1, 1), bad, line(13, 3, 2)}}});
-        QVERIFY(debug.contains("[ZelvoSatelliteClient] CartItem parse skipped: "));
+        QVERIFY(debug.containsText("[ZelvoSatelliteClient] CartItem parse skipped: "));
         QCOMPARE(c.openTableItems().value("T1").size(), 2);
         QCOMPARE(c.openTableItems().value("T1").at(1).quantity(), 3.0);
         QVERIFY(c.hasUnreadableTabLines("T1"));

@@ -2,7 +2,7 @@
 // malformed payload, through the dispatcher (one notification per applied
 // event, none for a dropped or failed one), and one round trip with the fake
 // master.
-#include "LiveStateTestAccess.h"
+#include "LiveStateTestKit.h"
 
 #include "FakeMaster.h"
 
@@ -46,13 +46,13 @@ private slots:
         // Known id: replaced in place; the table keeps its ready alert while occupied.
         a.dispatch("TABLE_UPDATED", parseObject(R"({"table": {"id": "T1", "status": "occupied"}})"));
         QCOMPARE(tableIds(c), (QStringList{"T1:occupied", "T2:free"}));
-        QCOMPARE(a.readyAlertTableIds(), (QSet<QString>{"T1", "T2"}));
+        QCOMPARE(a.readyAlertTableIds(), (QStringList{"T1", "T2"}));
         // New id: appended; a `table` that is not an object: the payload is the table.
         a.dispatch("TABLE_UPDATED", parseObject(R"({"table": "x", "id": "T3", "status": "occupied"})"));
         QCOMPARE(tableIds(c), (QStringList{"T1:occupied", "T2:free", "T3:occupied"}));
         // Coming back free clears its ready alert.
         a.dispatch("TABLE_UPDATED", parseObject(R"({"id": "T1", "status": "free"})"));
-        QCOMPARE(a.readyAlertTableIds(), QSet<QString>{"T2"});
+        QCOMPARE(a.readyAlertTableIds(), QStringList{"T2"});
         QCOMPARE(changed.count(), 3);
 
         // Ignored payloads still notify.
@@ -69,7 +69,7 @@ private slots:
         a.dispatch("TABLE_UPDATED", parseObject(R"({"table": {"id": "T2", "seats": "four"}})"));
         QCOMPARE(changed.count(), 8);
         QCOMPARE(tableIds(c), (QStringList{"T1:free", "T2:free", "T3:occupied"}));
-        QVERIFY(debug.contains("[ZelvoSatelliteClient] Failed parsing WS message: "));
+        QVERIFY(debug.containsText("[ZelvoSatelliteClient] Failed parsing WS message: "));
     }
 
     void tableUpdatedWithListsIsAPartialSnapshot() {
@@ -100,11 +100,11 @@ private slots:
         a.dispatch("OPEN_TAB_DELETED", parseObject(R"({"table_id": " T4 "})"));
         QVERIFY(!c.openTableItems().contains("T4") && !a.openTabHeaders().contains("T4"));
         QVERIFY(!c.openTableVersionFor("T4"));
-        QCOMPARE(a.readyAlertTableIds(), (QSet<QString>{"T5", "T6"}));
+        QCOMPARE(a.readyAlertTableIds(), (QStringList{"T5", "T6"}));
         // By the tab's own id.
         a.dispatch("OPEN_TAB_DELETED", parseObject(R"({"id": "tab-5"})"));
         QVERIFY(!c.openTableItems().contains("T5"));
-        QCOMPARE(a.readyAlertTableIds(), QSet<QString>{"T6"});
+        QCOMPARE(a.readyAlertTableIds(), QStringList{"T6"});
         // A table id without a tab still clears its alert; an unknown id changes nothing.
         a.dispatch("OPEN_TAB_DELETED", parseObject(R"({"table_id": "T6"})"));
         QVERIFY(a.readyAlertTableIds().isEmpty());

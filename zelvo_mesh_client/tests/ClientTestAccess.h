@@ -1,30 +1,69 @@
 #pragma once
 
-// Private-state access for the tests of the live-state appliers (snapshot,
-// open tabs, table, catalogue and kitchen events), and the few helpers they
-// share: a client with an in-memory secure store, debug-line capture and
-// event draining.
+// Reaches the link client's private state for tests and benchmarks: the
+// client declares this class its friend, and only tests define it.
 
-#include "InMemorySecureStore.h"
 #include "ZelvoSatelliteClient.h"
 
-#include "utils/MapReader.h"
-
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QList>
-#include <QSignalSpy>
 #include <QString>
 #include <QStringList>
-#include <QTemporaryDir>
-#include <QTest>
+#include <QWebSocket>
 
-#include <memory>
+#include <functional>
 #include <optional>
 
 class ZelvoSatelliteClientTestAccess {
 public:
     explicit ZelvoSatelliteClientTestAccess(ZelvoSatelliteClient &client)
         : c(client) {}
+
+    // --- link: lease, master, heartbeat, event stream
+
+    int hookCalls(const QString &hook) const { return c._hookCalls.value(hook); }
+    bool initStartedDiscovery() const { return c._initStartedDiscovery; }
+    std::optional<LanLeaseToken> lease() const { return c._lease; }
+    std::optional<QString> leaseToken() const { return c._leaseToken; }
+    void setLease(std::optional<LanLeaseToken> lease, std::optional<QString> token) {
+        c._lease = std::move(lease);
+        c._leaseToken = std::move(token);
+    }
+    QString storeNameField() const { return c._storeName; }
+    void setStationFilter(std::optional<QString> filter) { c._stationFilter = std::move(filter); }
+    void setMaster(std::optional<QString> ip, int port) {
+        c._masterIp = std::move(ip);
+        c._masterPort = port;
+    }
+    void setVisualIdentity(const RestaurantVisualIdentity &identity) { c._visualIdentity = identity; }
+    void setOpenTable(const QString &tableId, qint64 version, QList<CartItem> items) {
+        c._openTableVersions.insert(tableId, version);
+        c._openTableItems.insert(tableId, std::move(items));
+    }
+    void setConnectionState(SatelliteConnectionState state) { c._connectionState = state; }
+
+    std::optional<QDateTime> lastPongAt() const { return c._lastPongAt; }
+    void setLastPongAt(std::optional<QDateTime> at) { c._lastPongAt = std::move(at); }
+    void heartbeatTick() { c._heartbeatTick(); }
+    bool heartbeatRunning() const { return c._heartbeatTimer != nullptr; }
+    QWebSocket *webSocket() const { return c._webSocket; }
+    void handleWsMessage(QWebSocket *socket, const QString &text) { c._handleWsMessage(socket, text); }
+    void handleWsClosed(QWebSocket *socket) { c._handleWsClosed(socket); }
+
+    // Adds a dispatcher row, as the live-state code does.
+    void registerHandler(const QString &event, bool objectPayload,
+                         std::function<void(const QJsonValue &)> apply) {
+        c._registerEventHandler(event,
+                                objectPayload ? ZelvoSatelliteClient::EventPayload::object
+                                              : ZelvoSatelliteClient::EventPayload::any,
+                                std::move(apply));
+    }
+
+    QCoro::Task<> persistConnectionState() { return c._persistConnectionState(); }
+    quint64 linkGeneration() const { return c._linkGeneration; }
+
+    // --- live state: appliers called directly, and the state they write
 
     // Appliers, called directly.
     void applySnapshot(const QJsonObject &s) { c._applySnapshot(s); }
@@ -64,85 +103,19 @@ public:
     }
 
     // State.
-    QString storeNameField() const { return c._storeName; }
     QList<PosCategory> categoryRecords() const { return c._categoryRecords; }
     QList<PricingRule> pricingRules() const { return c._pricingRules; }
     QStringList failoverCandidates() const { return c._failoverCandidates; }
     void setFailoverCandidates(const QStringList &list) { c._failoverCandidates = list; }
     std::optional<QString> standbyFailoverUrl() const { return c._standbyFailoverUrl; }
-    QSet<QString> readyAlertTableIds() const { return c._readyAlertTableIds; }
-    void setReadyAlertTableIds(const QSet<QString> &ids) { c._readyAlertTableIds = ids; }
+    QStringList readyAlertTableIds() const { return c._readyAlertTableIds.values(); }
+    void setReadyAlertTableIds(const OrderedIdSet &ids) { c._readyAlertTableIds = ids; }
     QHash<QString, QJsonObject> openTabHeaders() const { return c._openTabHeaders; }
     void setProducts(const QList<Product> &p) { c._products = p; }
     void setTables(const QList<RestaurantTable> &t) { c._tables = t; }
     void setKitchenOrders(const QList<KitchenOrder> &k) { c._kitchenOrders = k; }
     void setCategories(const QStringList &names) { c._categories = names; }
-    int hookCalls(const QString &hook) const { return c._hookCalls.value(hook); }
-    void setMaster(std::optional<QString> ip, int port) {
-        c._masterIp = std::move(ip);
-        c._masterPort = port;
-    }
 
 private:
     ZelvoSatelliteClient &c;
 };
-
-namespace livestatetest {
-
-// A client whose preferences and secrets stay in a temporary folder and memory.
-struct ClientHarness {
-    QTemporaryDir dir;
-    std::unique_ptr<ZelvoSatelliteClient> client;
-
-    ClientHarness() {
-        ZelvoSatelliteClient::Options o;
-        o.settingsFile = dir.filePath(QStringLiteral("prefs.ini"));
-        o.secureStore = std::make_shared<InMemorySecureStore>();
-        o.timings.heartbeatInterval = std::chrono::hours(1);
-        o.timings.pongTimeout = std::chrono::hours(2);
-        o.timings.authDeadline = std::chrono::milliseconds(3000);
-        o.timings.wsConnectLimit = std::chrono::milliseconds(3000);
-        client = std::make_unique<ZelvoSatelliteClient>(std::move(o));
-    }
-};
-
-// Collects every debug line written while it lives.
-class DebugCapture {
-public:
-    DebugCapture() {
-        lines().clear();
-        _previous = qInstallMessageHandler(&DebugCapture::handler);
-    }
-    ~DebugCapture() { qInstallMessageHandler(_previous); }
-    DebugCapture(const DebugCapture &) = delete;
-    DebugCapture &operator=(const DebugCapture &) = delete;
-
-    static QStringList &lines() {
-        static QStringList all;
-        return all;
-    }
-    bool contains(const QString &text) const {
-        for (const QString &line : lines()) {
-            if (line.contains(text)) return true;
-        }
-        return false;
-    }
-
-private:
-    static void handler(QtMsgType, const QMessageLogContext &, const QString &message) {
-        lines().append(message);
-    }
-    QtMessageHandler _previous = nullptr;
-};
-
-// Lets queued stream deliveries and deferred deletions run.
-inline void drainEvents() {
-    for (int i = 0; i < 3; ++i)
-        QTest::qWait(5);
-}
-
-inline QJsonObject parseObject(const char *json) {
-    return QJsonDocument::fromJson(QByteArray(json)).object();
-}
-
-} // namespace livestatetest
