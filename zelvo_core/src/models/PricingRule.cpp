@@ -10,7 +10,7 @@
 
 namespace {
 
-const QList<int> everyDay = {1, 2, 3, 4, 5, 6, 7};
+const QList<int> everyDay{1, 2, 3, 4, 5, 6, 7};
 
 // Weekdays of a list: each item read as an integer (numeric text too, 0 when
 // it is not one), keeping 1..7 in order with repeats.
@@ -61,6 +61,8 @@ PricingRule PricingRule::fromMap(const QJsonObject &map) {
     mapread::numberOr(get(map, QStringLiteral("priority")), 0, QStringLiteral("priority"));
     return r;
 }
+
+QList<int> PricingRule::_everyDay() { return everyDay; }
 
 int PricingRule::_parseMinutes(const QString &time) {
     const QStringList pieces = time.split(QLatin1Char(':'));

@@ -57,13 +57,15 @@ private:
     // Minutes since midnight of "HH:MM" (a trailing ":SS" is ignored); any
     // other shape reads as midnight. Hours clamp to 0..23, minutes to 0..59.
     static int _parseMinutes(const QString &time);
+    // Monday to Sunday.
+    static QList<int> _everyDay();
 
     QString _discountType = QStringLiteral("percent");
     double _discountValue = 0;
     QString _targetScope = QStringLiteral("category");
     std::optional<QString> _targetCategory;
     std::optional<qint64> _targetProductId;
-    QList<int> _days = {1, 2, 3, 4, 5, 6, 7};
+    QList<int> _days = _everyDay();
     QString _startTime = QStringLiteral("17:00");
     QString _endTime = QStringLiteral("20:00");
     bool _isActive = true;
