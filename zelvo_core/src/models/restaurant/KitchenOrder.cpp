@@ -7,7 +7,11 @@
 using namespace mapread;
 
 KitchenOrder KitchenOrder::fromMap(const QJsonObject &m) {
-    Args a;
+    // A ticket without a readable time is taken as sent now; the clock is read
+    // only then (a read of the local clock costs as much as the rest of the
+    // ticket).
+    const std::optional<QDateTime> created = dateTime(get(m, "created_at"));
+    Args a{.createdAt = created ? *created : ZelvoClock::now()};
     a.id = textOr(get(m, "id"), a.id);
     a.orderNumber = textOr(get(m, "order_number"), a.orderNumber);
     a.orderType = textOr(get(m, "order_type"), a.orderType);
@@ -15,8 +19,6 @@ KitchenOrder KitchenOrder::fromMap(const QJsonObject &m) {
     a.tableName = optText(get(m, "table_name"));
     a.floorName = optText(get(m, "floor_name"));
     a.serverName = textOr(get(m, "server_name"), a.serverName);
-    // A ticket without a readable time is taken as sent now (the Args default).
-    if (auto created = dateTime(get(m, "created_at"))) a.createdAt = *created;
     a.status = KitchenStatuses::fromString(optText(get(m, "status")));
     const QJsonValue items = get(m, "items");
     if (items.isArray()) {
