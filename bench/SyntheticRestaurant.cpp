@@ -37,15 +37,9 @@ const std::array<const char *, 6> kKitchenStatuses = {"pending", "preparing", "r
                                                       "served",  "held",      "preparing"};
 const std::array<const char *, 6> kWaiters = {"Amine", "Sofia", "Karim", "Leïla", "Youssef", "Nadia"};
 
-QString categoryName(int index) {
-    return QStringLiteral("Catégorie %1").arg(index + 1);
-}
-QString floorId(int index) {
-    return QStringLiteral("floor_%1").arg(index + 1);
-}
-qint64 productId(int index) {
-    return 1000 + index;
-}
+QString categoryName(int index) { return QStringLiteral("Catégorie %1").arg(index + 1); }
+QString floorId(int index) { return QStringLiteral("floor_%1").arg(index + 1); }
+qint64 productId(int index) { return 1000 + index; }
 
 // Tabs sit on every second table so that free tables stay in between.
 int tabTableIndex(const RestaurantShape &shape, int tabIndex) {
@@ -243,8 +237,7 @@ QJsonObject makeTabLine(const RestaurantShape &shape, int tab, int l, Dice &dice
 QJsonObject makeOpenTab(const RestaurantShape &shape, int tab, int revision, Dice &dice) {
     const int table = tabTableIndex(shape, tab);
     QJsonArray items;
-    for (int l = 0; l < shape.linesPerTab; ++l)
-        items.append(makeTabLine(shape, tab, l, dice));
+    for (int l = 0; l < shape.linesPerTab; ++l) items.append(makeTabLine(shape, tab, l, dice));
     return QJsonObject{
         {"id", QStringLiteral("tab_%1").arg(tab)},
         {"table_id", tableId(table)},
@@ -328,12 +321,8 @@ QByteArray message(const char *event, const QJsonValue &payload) {
 
 } // namespace
 
-QString tableId(int index) {
-    return QStringLiteral("tbl_%1").arg(index + 1);
-}
-QString ticketId(int index) {
-    return QStringLiteral("kds_%1").arg(index + 1);
-}
+QString tableId(int index) { return QStringLiteral("tbl_%1").arg(index + 1); }
+QString ticketId(int index) { return QStringLiteral("kds_%1").arg(index + 1); }
 
 QJsonObject makeSnapshot(const RestaurantShape &shape) {
     Dice dice(20240517);
@@ -353,33 +342,27 @@ QJsonObject makeSnapshot(const RestaurantShape &shape) {
                                             {"logo_path", "media/logo.png"}});
 
     QJsonArray floors;
-    for (int i = 0; i < shape.floors; ++i)
-        floors.append(makeFloor(i));
+    for (int i = 0; i < shape.floors; ++i) floors.append(makeFloor(i));
     s.insert("floors", floors);
 
     QJsonArray tables;
-    for (int i = 0; i < shape.tables; ++i)
-        tables.append(makeTable(shape, i, 0, dice));
+    for (int i = 0; i < shape.tables; ++i) tables.append(makeTable(shape, i, 0, dice));
     s.insert("tables", tables);
 
     QJsonArray products;
-    for (int i = 0; i < shape.products; ++i)
-        products.append(makeProduct(shape, i, dice));
+    for (int i = 0; i < shape.products; ++i) products.append(makeProduct(shape, i, dice));
     s.insert("products", products);
 
     QJsonArray categories;
-    for (int i = 0; i < shape.categories; ++i)
-        categories.append(makeCategory(i));
+    for (int i = 0; i < shape.categories; ++i) categories.append(makeCategory(i));
     s.insert("categories", categories);
 
     QJsonArray groups;
-    for (int g = 0; g < shape.modifierGroups; ++g)
-        groups.append(makeModifierGroup(shape, g));
+    for (int g = 0; g < shape.modifierGroups; ++g) groups.append(makeModifierGroup(shape, g));
     s.insert("modifier_groups", groups);
 
     QJsonArray tickets;
-    for (int k = 0; k < shape.kitchenTickets; ++k)
-        tickets.append(makeTicket(shape, k, 0, dice));
+    for (int k = 0; k < shape.kitchenTickets; ++k) tickets.append(makeTicket(shape, k, 0, dice));
     s.insert("kitchen_orders", tickets);
 
     QJsonArray tabs;
@@ -392,23 +375,19 @@ QJsonObject makeSnapshot(const RestaurantShape &shape) {
     s.insert("open_table_versions", versions);
 
     QJsonArray sessions;
-    for (int b = 0; b < shape.billiardSessions; ++b)
-        sessions.append(makeBilliardSession(shape, b));
+    for (int b = 0; b < shape.billiardSessions; ++b) sessions.append(makeBilliardSession(shape, b));
     s.insert("billiard_sessions", sessions);
 
     QJsonArray menus;
-    for (int c = 0; c < shape.comboMenus; ++c)
-        menus.append(makeComboMenu(shape, c));
+    for (int c = 0; c < shape.comboMenus; ++c) menus.append(makeComboMenu(shape, c));
     s.insert("combo_menus", menus);
 
     QJsonArray rules;
-    for (int r = 0; r < shape.pricingRules; ++r)
-        rules.append(makePricingRule(r));
+    for (int r = 0; r < shape.pricingRules; ++r) rules.append(makePricingRule(r));
     s.insert("pricing_rules", rules);
 
     QJsonArray media;
-    for (int m = 0; m < shape.mediaAssets; ++m)
-        media.append(makeMediaAsset(m));
+    for (int m = 0; m < shape.mediaAssets; ++m) media.append(makeMediaAsset(m));
     s.insert("media_manifest", media);
     return s;
 }

@@ -16,9 +16,7 @@ namespace {
 constexpr qint64 int64Max = std::numeric_limits<qint64>::max();
 constexpr qint64 int64Min = std::numeric_limits<qint64>::min();
 
-QDateTime iso(const QString &text) {
-    return *mapread::parseIsoDateTime(text);
-}
+QDateTime iso(const QString &text) { return *mapread::parseIsoDateTime(text); }
 
 QJsonObject withStart(QJsonObject fields, const QString &started) {
     fields.insert("started_at", started);
@@ -389,8 +387,7 @@ private slots:
         const QJsonObject hour{{"billing_mode", "prepaid"}, {"prepaid_minutes", 60}};
         auto with = [&hour](std::initializer_list<std::pair<const char *, QJsonValue>> changes) {
             QJsonObject o = hour;
-            for (const auto &[key, value] : changes)
-                o.insert(key, value);
+            for (const auto &[key, value] : changes) o.insert(key, value);
             return o;
         };
         QTest::newRow("58 min 30 s") << hour << qint64(3510) << qint64(90) << true << false;

@@ -13,7 +13,12 @@ QJsonObject obj(const QString &json) { return QJsonDocument::fromJson(json.toUtf
 
 // A burger at 12 TTC, 10 HT, 20 % VAT.
 Product burger() {
-    return Product({.id = 12, .ref = "BRG", .label = "Burger", .priceTtc = 12, .priceHt = 10, .vatRate = 20,
+    return Product({.id = 12,
+                    .ref = "BRG",
+                    .label = "Burger",
+                    .priceTtc = 12,
+                    .priceHt = 10,
+                    .vatRate = 20,
                     .category = "Burgers"});
 }
 
@@ -62,8 +67,8 @@ private slots:
         const QString four = R"([" A ","B","A",""])";
         QTest::newRow("single goes in front") << four << true << "C" << QStringList{"C", "A", "B"} << "C";
         QTest::newRow("single already listed") << four << true << "B" << QStringList{"A", "B"} << "A";
-        QTest::newRow("list value, null dropped") << R"([" x ", null, 7, "x"])" << false << ""
-                                                  << QStringList{"x", "7"} << "x";
+        QTest::newRow("list value, null dropped")
+            << R"([" x ", null, 7, "x"])" << false << "" << QStringList{"x", "7"} << "x";
         QTest::newRow("undecodable text") << "[oops" << true << " C " << QStringList{"C"} << "C";
         QTest::newRow("text not a list") << R"("A")" << true << "" << QStringList{} << "";
         QTest::newRow("blank text") << "  " << true << "" << QStringList{} << "";

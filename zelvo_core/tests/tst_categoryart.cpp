@@ -5,9 +5,7 @@
 #include <QTest>
 
 namespace {
-QString iconName(CategoryIcon icon) {
-    return CategoryIcons::name(icon);
-}
+QString iconName(CategoryIcon icon) { return CategoryIcons::name(icon); }
 } // namespace
 
 class TestCategoryArt : public QObject {

@@ -6,14 +6,11 @@
 #include <QTest>
 
 namespace {
-QJsonObject obj(const QString &json) {
-    return QJsonDocument::fromJson(json.toUtf8()).object();
-}
+QJsonObject obj(const QString &json) { return QJsonDocument::fromJson(json.toUtf8()).object(); }
 
 QStringList slotNames(const ComboMenu &menu) {
     QStringList names;
-    for (const ComboSlot &s : menu.comboSlots())
-        names << s.name();
+    for (const ComboSlot &s : menu.comboSlots()) names << s.name();
     return names;
 }
 } // namespace

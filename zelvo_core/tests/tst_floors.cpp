@@ -9,9 +9,7 @@
 
 namespace {
 
-QJsonObject obj(const QByteArray &json) {
-    return QJsonDocument::fromJson(json).object();
-}
+QJsonObject obj(const QByteArray &json) { return QJsonDocument::fromJson(json).object(); }
 
 std::optional<QString> textOrNone(const QString &s) {
     if (s.isNull()) return std::nullopt;

@@ -13,9 +13,7 @@
 
 namespace {
 
-QJsonObject obj(const QByteArray &json) {
-    return QJsonDocument::fromJson(json).object();
-}
+QJsonObject obj(const QByteArray &json) { return QJsonDocument::fromJson(json).object(); }
 
 std::optional<QString> textOrNone(const QString &s) {
     if (s.isNull()) return std::nullopt;
@@ -383,8 +381,7 @@ private slots:
         QJsonObject m;
         if (!ticket.isEmpty()) m.insert("station", ticket);
         QJsonArray items;
-        for (const QString &s : lines)
-            items.append(QJsonObject{{"station", s}});
+        for (const QString &s : lines) items.append(QJsonObject{{"station", s}});
         m.insert("items", items);
         QCOMPARE(KitchenStations::name(KitchenOrder::fromMap(m).resolvedStation()), expected);
     }

@@ -8,9 +8,7 @@
 
 namespace {
 
-QJsonObject parseObject(const char *json) {
-    return QJsonDocument::fromJson(json).object();
-}
+QJsonObject parseObject(const char *json) { return QJsonDocument::fromJson(json).object(); }
 
 // A token made of arbitrary bytes, as a forged or damaged one would be.
 QString tokenOf(const QByteArray &bytes) {

@@ -7,9 +7,7 @@
 #include <QTest>
 
 namespace {
-QJsonObject parseObject(const QByteArray &json) {
-    return QJsonDocument::fromJson(json).object();
-}
+QJsonObject parseObject(const QByteArray &json) { return QJsonDocument::fromJson(json).object(); }
 const QDateTime readingTime(QDate(2026, 3, 14), QTime(12, 30, 5, 250));
 } // namespace
 

@@ -7,7 +7,9 @@
 using namespace mapread;
 
 namespace {
-QJsonValue parse(const char *json) { return QJsonDocument::fromJson(QByteArray("[") + json + "]").array().at(0); }
+QJsonValue parse(const char *json) {
+    return QJsonDocument::fromJson(QByteArray("[") + json + "]").array().at(0);
+}
 } // namespace
 
 class TestMapReader : public QObject {
@@ -16,14 +18,21 @@ private slots:
     void textForm_data() {
         QTest::addColumn<QString>("json");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("text") << "\"abc\"" << "abc";
-        QTest::newRow("integer") << "12" << "12";
+        QTest::newRow("text") << "\"abc\""
+                              << "abc";
+        QTest::newRow("integer") << "12"
+                                 << "12";
         // Qt's reader keeps a whole real as an integer, so 12.0 reads as 12.
-        QTest::newRow("whole real") << "12.0" << "12";
-        QTest::newRow("real") << "1.5" << "1.5";
-        QTest::newRow("negative real") << "-0.25" << "-0.25";
-        QTest::newRow("true") << "true" << "true";
-        QTest::newRow("false") << "false" << "false";
+        QTest::newRow("whole real") << "12.0"
+                                    << "12";
+        QTest::newRow("real") << "1.5"
+                              << "1.5";
+        QTest::newRow("negative real") << "-0.25"
+                                       << "-0.25";
+        QTest::newRow("true") << "true"
+                              << "true";
+        QTest::newRow("false") << "false"
+                               << "false";
         QTest::newRow("null") << "null" << QString();
     }
     void textForm() {
@@ -161,7 +170,8 @@ private slots:
     void enumeration() {
         enum class Colour { red, blue };
         auto read = [](std::optional<QString> t, bool trim) {
-            return enumFromText<Colour>(t, trim, {{"blue", Colour::blue}, {"bleu", Colour::blue}}, Colour::red);
+            return enumFromText<Colour>(t, trim, {{"blue", Colour::blue}, {"bleu", Colour::blue}},
+                                        Colour::red);
         };
         QCOMPARE(read(QString("BLEU"), false), Colour::blue);
         QCOMPARE(read(QString(" blue "), false), Colour::red);

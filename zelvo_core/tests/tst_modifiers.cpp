@@ -10,9 +10,7 @@ QJsonObject obj(const QString &json) { return QJsonDocument::fromJson(json.toUtf
 QJsonValue val(const QString &json) {
     return QJsonDocument::fromJson(("[" + json + "]").toUtf8()).array().at(0);
 }
-ModifierGroup filtered(const QString &filter) {
-    return ModifierGroup({.id = "g", .categoryFilter = filter});
-}
+ModifierGroup filtered(const QString &filter) { return ModifierGroup({.id = "g", .categoryFilter = filter}); }
 QStringList ids(const QList<ModifierGroup> &groups) {
     QStringList out;
     for (const ModifierGroup &g : groups) out << g.id();
@@ -119,19 +117,32 @@ private slots:
         QTest::addColumn<QString>("filter");
         QTest::addColumn<QString>("category");
         QTest::addColumn<bool>("matches");
-        QTest::newRow("category inside token") << "  Pizzas " << "pizza" << true;
-        QTest::newRow("token inside category") << "Pizzas" << "Pizzas au feu de bois" << true;
-        QTest::newRow("accent folded in category") << "entree" << "Entrées" << true;
-        QTest::newRow("second token, upper case") << "Entrées;Desserts" << "DESSERTS" << true;
-        QTest::newRow("upper-case accent folded") << "entrees" << "ENTRÉES" << true;
-        QTest::newRow("cedilla and circumflex") << "Crêpes|Glaçons" << "glacons" << true;
-        QTest::newRow("trema on i folded") << "maïs" << "Mais" << true;
-        QTest::newRow("trema on e kept") << "Noël" << "noel" << false;
-        QTest::newRow("oe ligature kept") << "oeufs" << "Œufs" << false;
-        QTest::newRow("no shared text") << "Burgers, Wraps" << "Salades" << false;
-        QTest::newRow("blank category") << "Pizzas" << "   " << false;
-        QTest::newRow("separators only") << ";;" << "Pizzas" << false;
-        QTest::newRow("blank pieces skipped") << " , ;Salades" << "salades composees" << true;
+        QTest::newRow("category inside token") << "  Pizzas "
+                                               << "pizza" << true;
+        QTest::newRow("token inside category") << "Pizzas"
+                                               << "Pizzas au feu de bois" << true;
+        QTest::newRow("accent folded in category") << "entree"
+                                                   << "Entrées" << true;
+        QTest::newRow("second token, upper case") << "Entrées;Desserts"
+                                                  << "DESSERTS" << true;
+        QTest::newRow("upper-case accent folded") << "entrees"
+                                                  << "ENTRÉES" << true;
+        QTest::newRow("cedilla and circumflex") << "Crêpes|Glaçons"
+                                                << "glacons" << true;
+        QTest::newRow("trema on i folded") << "maïs"
+                                           << "Mais" << true;
+        QTest::newRow("trema on e kept") << "Noël"
+                                         << "noel" << false;
+        QTest::newRow("oe ligature kept") << "oeufs"
+                                          << "Œufs" << false;
+        QTest::newRow("no shared text") << "Burgers, Wraps"
+                                        << "Salades" << false;
+        QTest::newRow("blank category") << "Pizzas"
+                                        << "   " << false;
+        QTest::newRow("separators only") << ";;"
+                                         << "Pizzas" << false;
+        QTest::newRow("blank pieces skipped") << " , ;Salades"
+                                              << "salades composees" << true;
     }
     void categoryTokens() {
         QFETCH(QString, filter);

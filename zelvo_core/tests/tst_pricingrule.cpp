@@ -9,17 +9,11 @@
 #include <QTimeZone>
 
 namespace {
-QJsonObject obj(const QString &json) {
-    return QJsonDocument::fromJson(json.toUtf8()).object();
-}
+QJsonObject obj(const QString &json) { return QJsonDocument::fromJson(json.toUtf8()).object(); }
 
 // 2024-05-10 is a Friday, well away from the clock changes.
-QDateTime friday(int h, int m, int s = 0) {
-    return QDateTime(QDate(2024, 5, 10), QTime(h, m, s));
-}
-QDateTime saturday(int h, int m, int s = 0) {
-    return QDateTime(QDate(2024, 5, 11), QTime(h, m, s));
-}
+QDateTime friday(int h, int m, int s = 0) { return QDateTime(QDate(2024, 5, 10), QTime(h, m, s)); }
+QDateTime saturday(int h, int m, int s = 0) { return QDateTime(QDate(2024, 5, 11), QTime(h, m, s)); }
 } // namespace
 
 class TestPricingRule : public QObject {

@@ -75,8 +75,9 @@ private slots:
         QCOMPARE(p.packQty(), 6.0);
         QCOMPARE(p.packPriceTtc(), 60.0);
 
-        const Product bad = Product::fromMap(obj(R"({"price_ttc":"12,50","stock_reel":"nan","min_stock_alert":"x",)"
-                                                 R"("pack_qty":true,"pack_price_ttc":[]})"));
+        const Product bad =
+            Product::fromMap(obj(R"({"price_ttc":"12,50","stock_reel":"nan","min_stock_alert":"x",)"
+                                 R"("pack_qty":true,"pack_price_ttc":[]})"));
         QCOMPARE(bad.priceTtc(), 0.0);
         QCOMPARE(bad.stockReel(), 0.0);
         QCOMPARE(bad.minStockAlert(), 0.0);
@@ -108,17 +109,18 @@ private slots:
     void barcodes_data() {
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("expected"); // null for none
-        QTest::newRow("trimmed") << R"(" 3017620422003 ")" << "3017620422003";
+        QTest::newRow("trimmed") << R"(" 3017620422003 ")"
+                                 << "3017620422003";
         QTest::newRow("NULL") << R"("NULL")" << QString();
         QTest::newRow("null text any case") << R"(" Null ")" << QString();
         QTest::newRow("blank") << R"("  ")" << QString();
-        QTest::newRow("number") << "12345" << "12345";
+        QTest::newRow("number") << "12345"
+                                << "12345";
     }
     void barcodes() {
         QFETCH(QString, value);
         QFETCH(QString, expected);
-        const Product p =
-            Product::fromMap(obj(QString(R"({"barcode":%1,"pack_barcode":%1})").arg(value)));
+        const Product p = Product::fromMap(obj(QString(R"({"barcode":%1,"pack_barcode":%1})").arg(value)));
         QCOMPARE(p.barcode().value_or(QString()), expected);
         QCOMPARE(p.barcode().has_value(), !expected.isNull());
         QCOMPARE(p.packBarcode(), p.barcode());
@@ -154,8 +156,8 @@ private slots:
     void flags() {
         QFETCH(QString, value);
         QFETCH(bool, expected);
-        const Product p = Product::fromMap(obj(
-            QString(R"({"is_86":%1,"track_imei":%1,"track_lots":%1,"has_variants":%1})").arg(value)));
+        const Product p = Product::fromMap(
+            obj(QString(R"({"is_86":%1,"track_imei":%1,"track_lots":%1,"has_variants":%1})").arg(value)));
         QCOMPARE(p.is86(), expected);
         QCOMPARE(p.trackImei(), expected);
         QCOMPARE(p.trackLots(), expected);
@@ -166,7 +168,8 @@ private slots:
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("expected"); // null for none
         QTest::newRow("bundled picture") << R"("assets/images/products/burger.png")" << QString();
-        QTest::newRow("trimmed") << R"("  media/burger.png ")" << "media/burger.png";
+        QTest::newRow("trimmed") << R"("  media/burger.png ")"
+                                 << "media/burger.png";
         QTest::newRow("bundled after trimming") << R"(" assets/images/products/x.png")" << QString();
         QTest::newRow("blank") << R"("   ")" << QString();
         QTest::newRow("absent") << "null" << QString();
@@ -265,11 +268,14 @@ private slots:
         QTest::addColumn<QString>("json");
         QTest::addColumn<QString>("name");
         QTest::addColumn<qint64>("displayOrder");
-        QTest::newRow("numeric text is no order") << R"({"name":"Pizzas","display_order":"3"})" << "Pizzas"
-                                                  << qint64(0);
-        QTest::newRow("truncated") << R"({"name":"Pizzas","display_order":2.9})" << "Pizzas" << qint64(2);
-        QTest::newRow("no name") << R"({"display_order":4})" << "" << qint64(4);
-        QTest::newRow("boolean order") << R"({"name":5,"display_order":true})" << "5" << qint64(0);
+        QTest::newRow("numeric text is no order") << R"({"name":"Pizzas","display_order":"3"})"
+                                                  << "Pizzas" << qint64(0);
+        QTest::newRow("truncated") << R"({"name":"Pizzas","display_order":2.9})"
+                                   << "Pizzas" << qint64(2);
+        QTest::newRow("no name") << R"({"display_order":4})"
+                                 << "" << qint64(4);
+        QTest::newRow("boolean order") << R"({"name":5,"display_order":true})"
+                                       << "5" << qint64(0);
     }
     void categories() {
         QFETCH(QString, json);

@@ -62,9 +62,7 @@ struct Expect {
     QString lockReason; // null: open
 };
 
-std::optional<QString> opt(const QString &s) {
-    return s.isNull() ? std::nullopt : std::optional<QString>(s);
-}
+std::optional<QString> opt(const QString &s) { return s.isNull() ? std::nullopt : std::optional<QString>(s); }
 
 TableAccessConfig config(Mode mode, bool allowUnassigned = true, bool hideAmounts = true,
                          bool allowOverride = true) {
@@ -74,9 +72,7 @@ TableAccessConfig config(Mode mode, bool allowUnassigned = true, bool hideAmount
                                          .allowManagerOverrideLockedTable = allowOverride});
 }
 
-QJsonObject parseObject(const QByteArray &json) {
-    return QJsonDocument::fromJson(json).object();
-}
+QJsonObject parseObject(const QByteArray &json) { return QJsonDocument::fromJson(json).object(); }
 
 } // namespace
 

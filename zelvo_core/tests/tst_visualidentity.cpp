@@ -10,18 +10,13 @@
 #include <QTest>
 
 namespace {
-QJsonObject obj(const QString &json) {
-    return QJsonDocument::fromJson(json.toUtf8()).object();
-}
+QJsonObject obj(const QString &json) { return QJsonDocument::fromJson(json.toUtf8()).object(); }
 
-KioskPromoBanner banner(const QString &json) {
-    return KioskPromoBanner::fromMap(obj(json));
-}
+KioskPromoBanner banner(const QString &json) { return KioskPromoBanner::fromMap(obj(json)); }
 
 QStringList bannerIds(const RestaurantVisualIdentity &identity) {
     QStringList ids;
-    for (const KioskPromoBanner &b : identity.promoBanners())
-        ids << b.id();
+    for (const KioskPromoBanner &b : identity.promoBanners()) ids << b.id();
     return ids;
 }
 

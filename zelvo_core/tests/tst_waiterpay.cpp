@@ -6,9 +6,7 @@
 
 namespace {
 // A map from JSON text, so that rows show exactly what the master sends.
-QJsonObject map(const QString &json) {
-    return QJsonDocument::fromJson(json.toUtf8()).object();
-}
+QJsonObject map(const QString &json) { return QJsonDocument::fromJson(json.toUtf8()).object(); }
 
 WaiterPayConfig fromBits(int bits) {
     return WaiterPayConfig().copyWith({

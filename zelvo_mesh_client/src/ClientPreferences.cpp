@@ -28,9 +28,7 @@ std::optional<qint64> ClientPreferences::integer(const QString &key) const {
     return n;
 }
 
-bool ClientPreferences::contains(const QString &key) const {
-    return _settings->contains(key);
-}
+bool ClientPreferences::contains(const QString &key) const { return _settings->contains(key); }
 
 void ClientPreferences::setText(const QString &key, const QString &value) {
     _settings->setValue(key, value);
@@ -47,9 +45,7 @@ void ClientPreferences::remove(const QString &key) {
     flush();
 }
 
-QString ClientPreferences::settingsFileName() const {
-    return _settings->fileName();
-}
+QString ClientPreferences::settingsFileName() const { return _settings->fileName(); }
 
 void ClientPreferences::flush() {
     _settings->sync();

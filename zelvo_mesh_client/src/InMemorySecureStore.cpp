@@ -53,26 +53,14 @@ void InMemorySecureStore::setValue(const QString &key, const QString &value) {
     _shared->values.insert(key, value);
 }
 
-bool InMemorySecureStore::contains(const QString &key) const {
-    return _shared->values.contains(key);
-}
+bool InMemorySecureStore::contains(const QString &key) const { return _shared->values.contains(key); }
 
-QStringList InMemorySecureStore::keys() const {
-    return _shared->values.keys();
-}
+QStringList InMemorySecureStore::keys() const { return _shared->values.keys(); }
 
-void InMemorySecureStore::setDelay(std::optional<std::chrono::milliseconds> delay) {
-    _shared->delay = delay;
-}
+void InMemorySecureStore::setDelay(std::optional<std::chrono::milliseconds> delay) { _shared->delay = delay; }
 
-void InMemorySecureStore::setFailWrites(bool fail) {
-    _shared->failWrites = fail;
-}
+void InMemorySecureStore::setFailWrites(bool fail) { _shared->failWrites = fail; }
 
-void InMemorySecureStore::setFailReads(bool fail) {
-    _shared->failReads = fail;
-}
+void InMemorySecureStore::setFailReads(bool fail) { _shared->failReads = fail; }
 
-int InMemorySecureStore::operationCount() const {
-    return _shared->operations;
-}
+int InMemorySecureStore::operationCount() const { return _shared->operations; }

@@ -230,8 +230,7 @@ void ZelvoSatelliteClient::_applyKitchenOrderRecalled(const QJsonObject &payload
                                      : KitchenStatuses::fromString(mapread::textForm(statusValue));
     const KitchenOrder &old = _kitchenOrders.at(at);
     QList<KitchenOrderItem> lines = old.items();
-    for (qsizetype i = 0; i < lines.size(); ++i)
-        lines[i] = lines.at(i).copyWith(status);
+    for (qsizetype i = 0; i < lines.size(); ++i) lines[i] = lines.at(i).copyWith(status);
     // A recall announces nothing, whatever the status it sets.
     _kitchenOrders[at] = old.copyWith({.items = std::move(lines), .status = status});
 }

@@ -42,8 +42,7 @@ QCoro::Task<MasterReply> sendMasterRequest(QNetworkAccessManager *manager, Maste
 
     QNetworkRequest netRequest(request.url);
     netRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    for (const auto &[name, value] : request.headers)
-        netRequest.setRawHeader(name, value);
+    for (const auto &[name, value] : request.headers) netRequest.setRawHeader(name, value);
 
     QNetworkReply *reply = nullptr;
     if (request.verb == "GET") {

@@ -16,9 +16,7 @@ std::optional<QString> checkedHost(const QString &host) {
     return trimmed;
 }
 
-bool isValidPort(qint64 port) {
-    return port >= 1 && port <= 65535;
-}
+bool isValidPort(qint64 port) { return port >= 1 && port <= 65535; }
 
 QString formEncodedQuery(const QueryItems &query) {
     QStringList pairs;
@@ -27,8 +25,7 @@ QString formEncodedQuery(const QueryItems &query) {
         return QString::fromLatin1(QUrl::toPercentEncoding(text))
             .replace(QStringLiteral("%20"), QStringLiteral("+"));
     };
-    for (const auto &[key, value] : query)
-        pairs << encode(key) + u'=' + encode(value);
+    for (const auto &[key, value] : query) pairs << encode(key) + u'=' + encode(value);
     return pairs.join(u'&');
 }
 

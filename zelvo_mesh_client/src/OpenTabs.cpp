@@ -30,8 +30,7 @@ using ProductIndex = QHash<qint64, qsizetype>;
 ProductIndex indexProducts(const QList<Product> &products) {
     ProductIndex index;
     index.reserve(products.size());
-    for (qsizetype i = 0; i < products.size(); ++i)
-        index.insert(products.at(i).id(), i);
+    for (qsizetype i = 0; i < products.size(); ++i) index.insert(products.at(i).id(), i);
     return index;
 }
 

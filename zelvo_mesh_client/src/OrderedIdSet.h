@@ -10,8 +10,7 @@ class OrderedIdSet {
 public:
     OrderedIdSet() = default;
     OrderedIdSet(std::initializer_list<QString> ids) {
-        for (const QString &id : ids)
-            insert(id);
+        for (const QString &id : ids) insert(id);
     }
 
     void insert(const QString &id) {

@@ -12,9 +12,7 @@ namespace {
 
 constexpr int defaultPort = 8089;
 
-bool inPortRange(qint64 port) {
-    return port >= 1 && port <= 65535;
-}
+bool inPortRange(qint64 port) { return port >= 1 && port <= 65535; }
 
 std::optional<QString> nonBlank(const QString &text) {
     const QString t = text.trimmed();
@@ -103,8 +101,7 @@ std::optional<PairingPayload> fromAddress(const QString &text) {
     // A colon inside the text (neither its first nor its last character) makes
     // it host:port, split at the last colon; no other reading is tried then.
     bool innerColon = false;
-    for (qsizetype i = 1; i + 1 < text.size(); ++i)
-        innerColon = innerColon || text.at(i) == u':';
+    for (qsizetype i = 1; i + 1 < text.size(); ++i) innerColon = innerColon || text.at(i) == u':';
     if (innerColon) {
         const qsizetype colon = text.lastIndexOf(u':');
         PairingPayload payload;

@@ -16,9 +16,7 @@ QCoro::Task<> ZelvoSatelliteClient::stopDiscovery() {
 }
 
 // Resilience: arms the one-shot reconnect timer with its growing delay.
-void ZelvoSatelliteClient::_scheduleReconnect() {
-    _noteHookCall("_scheduleReconnect");
-}
+void ZelvoSatelliteClient::_scheduleReconnect() { _noteHookCall("_scheduleReconnect"); }
 
 // Outbox: reads the stored offline outbox from the secure store into _offlineOutbox.
 QCoro::Task<> ZelvoSatelliteClient::loadOfflineOutbox() {
@@ -44,6 +42,4 @@ void ZelvoSatelliteClient::_parseAndSyncMediaManifest(const QJsonArray &) {
 }
 
 // Media cache: disposes the cache service and its own HTTP client.
-void ZelvoSatelliteClient::_disposeMediaCache() {
-    _noteHookCall("_disposeMediaCache");
-}
+void ZelvoSatelliteClient::_disposeMediaCache() { _noteHookCall("_disposeMediaCache"); }

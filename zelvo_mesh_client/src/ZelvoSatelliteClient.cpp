@@ -55,9 +55,7 @@ ZelvoSatelliteClient::ZelvoSatelliteClient(Options options, QObject *parent)
     _registerLiveStateHandlers();
 }
 
-ZelvoSatelliteClient::~ZelvoSatelliteClient() {
-    dispose();
-}
+ZelvoSatelliteClient::~ZelvoSatelliteClient() { dispose(); }
 
 // ---- Life --------------------------------------------------------------------
 
@@ -159,9 +157,7 @@ void ZelvoSatelliteClient::_addToSessionRevokedStream(const QString &message) {
         Qt::QueuedConnection);
 }
 
-void ZelvoSatelliteClient::_noteHookCall(const char *hook) {
-    ++_hookCalls[QString::fromLatin1(hook)];
-}
+void ZelvoSatelliteClient::_noteHookCall(const char *hook) { ++_hookCalls[QString::fromLatin1(hook)]; }
 
 // ---- Preferences ------------------------------------------------------------------
 
@@ -283,9 +279,7 @@ QString ZelvoSatelliteClient::storeName() const {
     return QStringLiteral("Zelvo POS");
 }
 
-QJsonObject ZelvoSatelliteClient::_tryDecodeMap(const QString &text) {
-    return _tryDecodeMap(text.toUtf8());
-}
+QJsonObject ZelvoSatelliteClient::_tryDecodeMap(const QString &text) { return _tryDecodeMap(text.toUtf8()); }
 
 QJsonObject ZelvoSatelliteClient::_tryDecodeMap(const QByteArray &body) {
     if (body.trimmed().isEmpty()) return {};

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "PairingPayload.h"
 #include "OrderedIdSet.h"
+#include "PairingPayload.h"
 #include "SatelliteConnectionState.h"
 #include "SecureStore.h"
 
@@ -320,7 +320,8 @@ private:
     void _applyOrderCallingUpdate(const QJsonValue &payload);
     void _applyWaiterTableReadyAlert(const QJsonObject &payload);
     void _replaceOrderAndNotifyReady(const KitchenOrder &order, bool forceEmitReady = false);
-    static KitchenStatus _deriveOrderStatusFromItems(const QList<KitchenOrderItem> &items, KitchenStatus fallback);
+    static KitchenStatus _deriveOrderStatusFromItems(const QList<KitchenOrderItem> &items,
+                                                     KitchenStatus fallback);
 
     // Per table id, the open-tab lines that could not be read (raw maps).
     QHash<QString, QList<QJsonObject>> _unreadableTabLines;

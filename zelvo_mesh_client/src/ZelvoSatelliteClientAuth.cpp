@@ -12,9 +12,7 @@
 
 namespace {
 
-QString endpoint(const QString &host, int port) {
-    return host + u':' + QString::number(port);
-}
+QString endpoint(const QString &host, int port) { return host + u':' + QString::number(port); }
 
 QString invalidAddressMessage() {
     return QStringLiteral("Veuillez saisir une adresse IP valide pour la caisse principale.");

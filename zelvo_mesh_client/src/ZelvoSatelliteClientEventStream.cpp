@@ -34,9 +34,7 @@ QString redacted(QString text, const std::optional<QString> &secret) {
     return text;
 }
 
-QByteArray pongMessage() {
-    return orderedJsonObject({{QStringLiteral("event"), QStringLiteral("PONG")}});
-}
+QByteArray pongMessage() { return orderedJsonObject({{QStringLiteral("event"), QStringLiteral("PONG")}}); }
 
 } // namespace
 

@@ -21,8 +21,6 @@
 #include <memory>
 #include <optional>
 
-
-
 namespace livestatetest {
 
 // A client whose preferences and secrets stay in a temporary folder and memory.

@@ -1,8 +1,8 @@
 #pragma once
 
-// Shared pieces of the link client's tests: a fixture with a temporary preference file and an in-memory secure store, a
-// way to start a coroutine and look at its result later (no nested event
-// loop), and a capture of the client's debug lines.
+// Shared pieces of the link client's tests: a fixture with a temporary preference file and an in-memory
+// secure store, a way to start a coroutine and look at its result later (no nested event loop), and a capture
+// of the client's debug lines.
 
 #include "ClientPreferences.h"
 #include "ClientTestAccess.h"
@@ -20,8 +20,6 @@
 
 #include <memory>
 #include <optional>
-
-
 
 namespace testkit {
 
@@ -129,8 +127,7 @@ private:
 // Lets queued resumptions and deferred deletions run, so that no coroutine
 // frame is left waiting when a test ends (the sanitizer build reports those).
 inline void drainEvents() {
-    for (int i = 0; i < 3; ++i)
-        QTest::qWait(10);
+    for (int i = 0; i < 3; ++i) QTest::qWait(10);
 }
 
 } // namespace testkit
@@ -145,8 +142,7 @@ connectedClient(FakeMaster &master, const Stores &stores,
     master.on("POST", "/api/mesh/auth").json(200, fakemaster::authOk({.lease = lease}));
     auto client = std::make_unique<ZelvoSatelliteClient>(stores.options(timings));
     const auto run = start(client->connectToMaster(master.host(), master.port()));
-    for (int i = 0; i < 250 && !run.done(); ++i)
-        QTest::qWait(20);
+    for (int i = 0; i < 250 && !run.done(); ++i) QTest::qWait(20);
     if (!run.done() || !run.value()) return nullptr;
     return client;
 }

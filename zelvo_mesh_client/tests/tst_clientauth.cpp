@@ -16,8 +16,7 @@ namespace {
 // Positions of the keys in the raw body, to check their order.
 QList<qsizetype> keyPositions(const QByteArray &body, const QStringList &keys) {
     QList<qsizetype> positions;
-    for (const QString &key : keys)
-        positions << body.indexOf("\"" + key.toUtf8() + "\":");
+    for (const QString &key : keys) positions << body.indexOf("\"" + key.toUtf8() + "\":");
     return positions;
 }
 
@@ -32,8 +31,7 @@ struct Connected {
         master.on("POST", "/api/mesh/auth").json(200, fakemaster::authOk({.lease = lease}));
         client = std::make_unique<Client>(stores.options());
         const auto run = start(client->connectToMaster(master.host(), master.port()));
-        for (int i = 0; i < 100 && !run.done(); ++i)
-            QTest::qWait(20);
+        for (int i = 0; i < 100 && !run.done(); ++i) QTest::qWait(20);
         return run.done() && run.value();
     }
 };

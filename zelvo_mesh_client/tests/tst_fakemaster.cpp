@@ -30,8 +30,7 @@ private:
                         const QList<std::pair<QByteArray, QByteArray>> &headers = {}) {
         QNetworkRequest request(QUrl(master->baseUrl().toString() + target));
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-        for (const auto &[name, value] : headers)
-            request.setRawHeader(name, value);
+        for (const auto &[name, value] : headers) request.setRawHeader(name, value);
         QNetworkReply *reply = http->sendCustomRequest(request, method, body);
         reply->setParent(this);
         return reply;

@@ -30,8 +30,7 @@ QJsonObject item(const QString &id, const QString &station,
 
 QStringList statuses(const KitchenOrder &o) {
     QStringList out{KitchenStatuses::name(o.status())};
-    for (const auto &l : o.items())
-        out << l.id() + "=" + KitchenStatuses::name(l.status());
+    for (const auto &l : o.items()) out << l.id() + "=" + KitchenStatuses::name(l.status());
     return out;
 }
 

@@ -61,8 +61,7 @@ QJsonObject fullSnapshot(int rev) {
 
 QStringList ids(const QList<Floor> &l) {
     QStringList out;
-    for (const auto &x : l)
-        out << x.id();
+    for (const auto &x : l) out << x.id();
     return out;
 }
 
@@ -78,21 +77,17 @@ QMap<QString, QString> parts(Client &c, Access &a) {
     m["visual_identity"] = c.visualIdentity().brandName();
     m["floors"] = ids(c.floors()).join(",");
     QStringList t;
-    for (const auto &x : c.tables())
-        t << x.id() + ":" + x.numberOrName();
+    for (const auto &x : c.tables()) t << x.id() + ":" + x.numberOrName();
     m["tables"] = t.join(",");
     QStringList p;
-    for (const auto &x : c.products())
-        p << x.label();
+    for (const auto &x : c.products()) p << x.label();
     m["products"] = p.join(",");
     m["categories"] = c.categories().join(",");
     QStringList g;
-    for (const auto &x : c.modifierGroups())
-        g << x.id();
+    for (const auto &x : c.modifierGroups()) g << x.id();
     m["modifier_groups"] = g.join(",");
     QStringList k;
-    for (const auto &x : c.kitchenOrders())
-        k << x.id();
+    for (const auto &x : c.kitchenOrders()) k << x.id();
     m["kitchen_orders"] = k.join(",");
     QStringList tabs = c.openTableItems().keys();
     tabs.sort();
@@ -104,16 +99,13 @@ QMap<QString, QString> parts(Client &c, Access &a) {
     v.sort();
     m["open_table_versions"] = v.join(",");
     QStringList b;
-    for (const auto &x : c.billiardSessions())
-        b << x.id();
+    for (const auto &x : c.billiardSessions()) b << x.id();
     m["billiard_sessions"] = b.join(",");
     QStringList cm;
-    for (const auto &x : c.comboMenus())
-        cm << x.id();
+    for (const auto &x : c.comboMenus()) cm << x.id();
     m["combo_menus"] = cm.join(",");
     QStringList pr;
-    for (const auto &x : a.pricingRules())
-        pr << QString::number(x.discountValue());
+    for (const auto &x : a.pricingRules()) pr << QString::number(x.discountValue());
     m["pricing_rules"] = pr.join(",");
     m["media_manifest"] = QString::number(a.hookCalls("_parseAndSyncMediaManifest"));
     return m;
@@ -190,8 +182,7 @@ private slots:
     // wrote it, and replaces every other part.
     void eachKeyMissingKeepsItsPart_data() {
         QTest::addColumn<QString>("part");
-        for (const QString &p : kPartOrder)
-            QTest::newRow(qPrintable(p)) << p;
+        for (const QString &p : kPartOrder) QTest::newRow(qPrintable(p)) << p;
     }
     void eachKeyMissingKeepsItsPart() {
         QFETCH(QString, part);
@@ -206,8 +197,7 @@ private slots:
         a.applySnapshot(fullSnapshot(1));
         const auto before = parts(*h.client, a);
         QJsonObject second = fullSnapshot(2);
-        for (const QString &key : keysOfPart(part))
-            second.remove(key);
+        for (const QString &key : keysOfPart(part)) second.remove(key);
         a.applySnapshot(second);
         const auto after = parts(*h.client, a);
 

@@ -16,8 +16,7 @@ namespace {
 
 QStringList tableIds(const Client &c) {
     QStringList out;
-    for (const auto &t : c.tables())
-        out << t.id() + ":" + TableStatuses::name(t.status());
+    for (const auto &t : c.tables()) out << t.id() + ":" + TableStatuses::name(t.status());
     return out;
 }
 

@@ -18,11 +18,16 @@ CourseType fromString(const std::optional<QString> &text) {
 
 QString name(CourseType c) {
     switch (c) {
-    case CourseType::drinks: return QStringLiteral("drinks");
-    case CourseType::starter: return QStringLiteral("starter");
-    case CourseType::main: return QStringLiteral("main");
-    case CourseType::dessert: return QStringLiteral("dessert");
-    case CourseType::side: return QStringLiteral("side");
+    case CourseType::drinks:
+        return QStringLiteral("drinks");
+    case CourseType::starter:
+        return QStringLiteral("starter");
+    case CourseType::main:
+        return QStringLiteral("main");
+    case CourseType::dessert:
+        return QStringLiteral("dessert");
+    case CourseType::side:
+        return QStringLiteral("side");
     }
     return QStringLiteral("main");
 }

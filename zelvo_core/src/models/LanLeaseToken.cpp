@@ -9,9 +9,7 @@
 namespace {
 
 // The link records' integer reading: a JSON integer, or the text of one.
-qint64 linkInteger(const QJsonValue &v, qint64 def) {
-    return mapread::integerOrIntegerText(v).value_or(def);
-}
+qint64 linkInteger(const QJsonValue &v, qint64 def) { return mapread::integerOrIntegerText(v).value_or(def); }
 
 // A JSON string literal, written by hand because the token's key order must
 // be kept and QJsonDocument sorts keys. Characters outside ASCII are written
@@ -192,9 +190,7 @@ bool LanLeaseToken::isValidAt(const QDateTime &at) const {
     return isValidAtMs(at.toMSecsSinceEpoch());
 }
 
-bool LanLeaseToken::isValidNow() const {
-    return isValidAt(ZelvoClock::now());
-}
+bool LanLeaseToken::isValidNow() const { return isValidAt(ZelvoClock::now()); }
 
 QString LanLeaseToken::redactedSummary() const {
     return QStringLiteral("LanLeaseToken(device %1, %2, master %3:%4, valid until %5 ms, signature redacted)")

@@ -36,9 +36,7 @@ QList<int> readDays(const QJsonObject &map) {
     return everyDay;
 }
 
-QString folded(const QString &text) {
-    return text.trimmed().toLower();
-}
+QString folded(const QString &text) { return text.trimmed().toLower(); }
 
 } // namespace
 
@@ -89,9 +87,7 @@ bool PricingRule::isActiveAt(const QDateTime &localTime) const {
     return start <= now && now < end;
 }
 
-bool PricingRule::isActiveNow() const {
-    return isActiveAt(ZelvoClock::now());
-}
+bool PricingRule::isActiveNow() const { return isActiveAt(ZelvoClock::now()); }
 
 bool PricingRule::matchesProduct(const QString &category, qint64 productId) const {
     if (_targetScope == u"all") return true;

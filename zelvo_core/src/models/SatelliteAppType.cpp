@@ -56,8 +56,6 @@ QString name(SatelliteAppType t) {
     return QStringLiteral("kds");
 }
 
-QString logText(SatelliteAppType t) {
-    return QStringLiteral("SatelliteAppType.") + name(t);
-}
+QString logText(SatelliteAppType t) { return QStringLiteral("SatelliteAppType.") + name(t); }
 
 } // namespace SatelliteAppTypes

@@ -19,13 +19,9 @@ QString withSymbol(const QString &amountText, const QString &symbol) {
 
 } // namespace
 
-QString ZelvoCurrency::defaultSymbol() {
-    return defaultSymbolStore();
-}
+QString ZelvoCurrency::defaultSymbol() { return defaultSymbolStore(); }
 
-void ZelvoCurrency::setDefaultSymbol(const QString &symbol) {
-    defaultSymbolStore() = symbol;
-}
+void ZelvoCurrency::setDefaultSymbol(const QString &symbol) { defaultSymbolStore() = symbol; }
 
 QString ZelvoCurrency::twoDecimalText(double amount) {
     return DecimalText::twoDecimals(amount).replace(QLatin1Char('.'), QLatin1Char(','));

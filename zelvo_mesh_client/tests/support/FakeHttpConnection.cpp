@@ -60,8 +60,7 @@ QByteArray responseHead(const FakeReply &reply, qsizetype contentLength) {
     if (!reply.contentType.isEmpty()) head += "Content-Type: " + reply.contentType + "\r\n";
     head += "Content-Length: " + QByteArray::number(contentLength) + "\r\n";
     head += "Connection: close\r\n";
-    for (const auto &[name, value] : reply.headers)
-        head += name + ": " + value + "\r\n";
+    for (const auto &[name, value] : reply.headers) head += name + ": " + value + "\r\n";
     head += "\r\n";
     return head;
 }

@@ -27,9 +27,7 @@ QString FakeRequest::bearerToken() const {
     return QString::fromUtf8(value.mid(7));
 }
 
-QJsonObject FakeRequest::json() const {
-    return jsonValue().toObject();
-}
+QJsonObject FakeRequest::json() const { return jsonValue().toObject(); }
 
 QJsonValue FakeRequest::jsonValue() const {
     QJsonParseError error{};
@@ -70,9 +68,7 @@ FakeReply FakeReply::bytes(int status, const QByteArray &body, const QByteArray 
     return reply;
 }
 
-FakeReply FakeReply::empty(int status) {
-    return bytes(status, {}, {});
-}
+FakeReply FakeReply::empty(int status) { return bytes(status, {}, {}); }
 
 FakeReply FakeReply::silence() {
     FakeReply reply;
@@ -120,29 +116,17 @@ FakeRoute &FakeRoute::bytes(int status, const QByteArray &body, const QByteArray
     return reply(FakeReply::bytes(status, body, contentType));
 }
 
-FakeRoute &FakeRoute::empty(int status) {
-    return reply(FakeReply::empty(status));
-}
+FakeRoute &FakeRoute::empty(int status) { return reply(FakeReply::empty(status)); }
 
-FakeRoute &FakeRoute::silence() {
-    return reply(FakeReply::silence());
-}
+FakeRoute &FakeRoute::silence() { return reply(FakeReply::silence()); }
 
-FakeRoute &FakeRoute::drop() {
-    return reply(FakeReply::drop());
-}
+FakeRoute &FakeRoute::drop() { return reply(FakeReply::drop()); }
 
-FakeRoute &FakeRoute::cutOff(int status) {
-    return reply(FakeReply::cutOff(status));
-}
+FakeRoute &FakeRoute::cutOff(int status) { return reply(FakeReply::cutOff(status)); }
 
-FakeRoute &FakeRoute::reply(const FakeReply &reply) {
-    return append(Step{reply, {}, 1});
-}
+FakeRoute &FakeRoute::reply(const FakeReply &reply) { return append(Step{reply, {}, 1}); }
 
-FakeRoute &FakeRoute::handle(FakeHandler handler) {
-    return append(Step{FakeReply{}, std::move(handler), 1});
-}
+FakeRoute &FakeRoute::handle(FakeHandler handler) { return append(Step{FakeReply{}, std::move(handler), 1}); }
 
 FakeRoute &FakeRoute::delay(int ms) {
     _pendingDelayMs = ms;

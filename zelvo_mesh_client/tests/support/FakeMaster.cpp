@@ -52,13 +52,9 @@ FakeMaster::~FakeMaster() {
     _tcp->close();
 }
 
-bool FakeMaster::isListening() const {
-    return _tcp->isListening();
-}
+bool FakeMaster::isListening() const { return _tcp->isListening(); }
 
-quint16 FakeMaster::port() const {
-    return _port;
-}
+quint16 FakeMaster::port() const { return _port; }
 
 QUrl FakeMaster::baseUrl() const {
     QUrl url;
@@ -73,8 +69,7 @@ void FakeMaster::stop() {
     for (FakeHttpConnection *connection : findChildren<FakeHttpConnection *>(Qt::FindDirectChildrenOnly))
         connection->cut();
     // Sockets handed to the WebSocket server (open or still in their handshake) are our direct children.
-    for (QTcpSocket *socket : findChildren<QTcpSocket *>(Qt::FindDirectChildrenOnly))
-        socket->abort();
+    for (QTcpSocket *socket : findChildren<QTcpSocket *>(Qt::FindDirectChildrenOnly)) socket->abort();
     _held.clear();
 }
 
@@ -155,9 +150,7 @@ bool FakeMaster::answerHeld(const FakeReply &reply) {
     return false;
 }
 
-void FakeMaster::_hold(FakeHttpConnection *connection) {
-    _held.append(connection);
-}
+void FakeMaster::_hold(FakeHttpConnection *connection) { _held.append(connection); }
 
 // ---- Log ----
 
@@ -181,8 +174,7 @@ FakeRequest FakeMaster::lastRequest(const QString &method, const QString &path) 
 
 void FakeMaster::clearLog() {
     _requests.clear();
-    for (WsConnection &connection : _ws)
-        connection.received.clear();
+    for (WsConnection &connection : _ws) connection.received.clear();
 }
 
 bool FakeMaster::waitForRequests(const QString &method, const QString &path, int count, int timeoutMs) {
@@ -238,13 +230,9 @@ void FakeMaster::_onWsText(int index, const QString &text) {
     if (_wsHandler) _wsHandler(index, text);
 }
 
-void FakeMaster::setWebSocketEnabled(bool enabled) {
-    _wsEnabled = enabled;
-}
+void FakeMaster::setWebSocketEnabled(bool enabled) { _wsEnabled = enabled; }
 
-void FakeMaster::setAutoPong(bool enabled) {
-    _autoPong = enabled;
-}
+void FakeMaster::setAutoPong(bool enabled) { _autoPong = enabled; }
 
 void FakeMaster::onWsMessage(std::function<void(int index, const QString &text)> handler) {
     _wsHandler = std::move(handler);
@@ -273,9 +261,7 @@ QUrl FakeMaster::wsUrl(int index) const {
     return connection ? connection->url : QUrl();
 }
 
-QUrlQuery FakeMaster::wsQuery(int index) const {
-    return QUrlQuery(wsUrl(index));
-}
+QUrlQuery FakeMaster::wsQuery(int index) const { return QUrlQuery(wsUrl(index)); }
 
 FakeHeaders FakeMaster::wsHeaders(int index) const {
     const WsConnection *connection = _wsAt(index);
@@ -299,14 +285,11 @@ QStringList FakeMaster::wsReceived(int index) const {
 
 int FakeMaster::wsReceivedCount() const {
     int count = 0;
-    for (const WsConnection &connection : _ws)
-        count += int(connection.received.size());
+    for (const WsConnection &connection : _ws) count += int(connection.received.size());
     return count;
 }
 
-int FakeMaster::wsReceivedCount(const QString &event) const {
-    return int(wsReceivedEvents(event).size());
-}
+int FakeMaster::wsReceivedCount(const QString &event) const { return int(wsReceivedEvents(event).size()); }
 
 QList<QJsonObject> FakeMaster::wsReceivedEvents(const QString &event) const {
     QList<QJsonObject> found;

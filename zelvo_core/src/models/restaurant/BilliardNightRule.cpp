@@ -13,9 +13,7 @@ constexpr qint64 minutesPerDay = 24 * 60;
 // them on the calendar would never end.
 constexpr qint64 calendarWalkMinutes = 366 * minutesPerDay;
 
-bool isDayHour(int hour, int nightStart) {
-    return hour >= dayStartHour && hour < nightStart;
-}
+bool isDayHour(int hour, int nightStart) { return hour >= dayStartHour && hour < nightStart; }
 
 // The next local instant after t at which a minute can change between day
 // and night.

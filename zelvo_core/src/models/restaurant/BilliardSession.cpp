@@ -35,21 +35,15 @@ QString name(BilliardSessionStatus s) {
     return QStringLiteral("active");
 }
 
-QString logText(BilliardSessionStatus s) {
-    return QStringLiteral("BilliardSessionStatus.") + name(s);
-}
+QString logText(BilliardSessionStatus s) { return QStringLiteral("BilliardSessionStatus.") + name(s); }
 
 } // namespace BilliardSessionStatuses
 
 namespace {
 
-QDateTime resolve(const BilliardSession::Now &now) {
-    return now ? *now : ZelvoClock::now();
-}
+QDateTime resolve(const BilliardSession::Now &now) { return now ? *now : ZelvoClock::now(); }
 
-QString twoDigits(qint64 n) {
-    return QString::number(n).rightJustified(2, QLatin1Char('0'));
-}
+QString twoDigits(qint64 n) { return QString::number(n).rightJustified(2, QLatin1Char('0')); }
 
 QString kindWord(TableKind k) {
     switch (k) {
@@ -154,9 +148,7 @@ qint64 BilliardSession::billableMinutesAt(const QDateTime &now) const {
     return n;
 }
 
-qint64 BilliardSession::billableMinutes(const Now &now) const {
-    return billableMinutesAt(resolve(now));
-}
+qint64 BilliardSession::billableMinutes(const Now &now) const { return billableMinutesAt(resolve(now)); }
 
 double BilliardSession::calculateCurrentAmount(const Now &now) const {
     if (_fields.status == BilliardSessionStatus::cancelled) return 0;

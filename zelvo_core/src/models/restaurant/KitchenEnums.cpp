@@ -39,9 +39,7 @@ QString name(KitchenStatus s) {
     return QStringLiteral("pending");
 }
 
-QString logText(KitchenStatus s) {
-    return QStringLiteral("KitchenStatus.") + name(s);
-}
+QString logText(KitchenStatus s) { return QStringLiteral("KitchenStatus.") + name(s); }
 
 } // namespace KitchenStatuses
 
@@ -97,8 +95,6 @@ QString name(KitchenStation s) {
     return QStringLiteral("hotKitchen");
 }
 
-QString logText(KitchenStation s) {
-    return QStringLiteral("KitchenStation.") + name(s);
-}
+QString logText(KitchenStation s) { return QStringLiteral("KitchenStation.") + name(s); }
 
 } // namespace KitchenStations

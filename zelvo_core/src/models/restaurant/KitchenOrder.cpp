@@ -70,8 +70,7 @@ QJsonObject KitchenOrder::toMap() const {
 QJsonObject KitchenOrder::toNetworkMap() const {
     QJsonObject m = toMap();
     QJsonArray items;
-    for (const KitchenOrderItem &item : _fields.items)
-        items.append(item.toMap());
+    for (const KitchenOrderItem &item : _fields.items) items.append(item.toMap());
     m.insert("items", items);
     return m;
 }

@@ -16,8 +16,7 @@ QStringList readModifiers(const QJsonValue &v) {
     const QJsonValue decoded = decodeJson(textForm(v));
     if (!decoded.isArray()) return {};
     QStringList out;
-    for (const QJsonValue &e : decoded.toArray())
-        out << textForm(e);
+    for (const QJsonValue &e : decoded.toArray()) out << textForm(e);
     return out;
 }
 

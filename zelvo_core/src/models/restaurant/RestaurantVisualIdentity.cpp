@@ -45,9 +45,7 @@ const QString keyTvUseBrandIdentity = QStringLiteral("tv_use_brand_identity");
 const QString keyTvTickerMessage = QStringLiteral("tv_ticker_message");
 
 // The identity's switches are only ever turned off by an explicit false.
-bool onUnlessFalse(const QJsonValue &v) {
-    return mapread::flagFalseOnlyForFalse(v, false);
-}
+bool onUnlessFalse(const QJsonValue &v) { return mapread::flagFalseOnlyForFalse(v, false); }
 
 // A non-empty list gives exactly its map items (possibly none); a missing,
 // empty or malformed value keeps the built-in banners on screen.
@@ -90,8 +88,7 @@ QMap<qint64, QString> readBadgeMap(const QJsonValue &v) {
 
 QJsonObject textMapToJson(const QMap<QString, QString> &map) {
     QJsonObject o;
-    for (auto it = map.begin(); it != map.end(); ++it)
-        o.insert(it.key(), it.value());
+    for (auto it = map.begin(); it != map.end(); ++it) o.insert(it.key(), it.value());
     return o;
 }
 
@@ -184,8 +181,7 @@ RestaurantVisualIdentity RestaurantVisualIdentity::fromMap(const QJsonObject &ma
 QJsonObject RestaurantVisualIdentity::toMap() const {
     using mapread::orNull;
     QJsonArray banners;
-    for (const KioskPromoBanner &b : _promoBanners)
-        banners.append(b.toMap());
+    for (const KioskPromoBanner &b : _promoBanners) banners.append(b.toMap());
     QJsonObject badges;
     for (auto it = _productBadges.begin(); it != _productBadges.end(); ++it) {
         badges.insert(QString::number(it.key()), it.value());
@@ -231,9 +227,7 @@ QJsonObject RestaurantVisualIdentity::toMap() const {
     return m;
 }
 
-QString RestaurantVisualIdentity::toJsonText() const {
-    return mapread::compactJson(toMap());
-}
+QString RestaurantVisualIdentity::toJsonText() const { return mapread::compactJson(toMap()); }
 
 RestaurantVisualIdentity RestaurantVisualIdentity::copyWith(const Changes &changes) const {
     RestaurantVisualIdentity r = *this;

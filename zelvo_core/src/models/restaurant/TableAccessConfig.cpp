@@ -44,9 +44,7 @@ QString name(WaiterTableAccessMode m) {
     return QStringLiteral("allAccess");
 }
 
-QString logText(WaiterTableAccessMode m) {
-    return QStringLiteral("WaiterTableAccessMode.") + name(m);
-}
+QString logText(WaiterTableAccessMode m) { return QStringLiteral("WaiterTableAccessMode.") + name(m); }
 
 } // namespace WaiterTableAccessModes
 

@@ -5,18 +5,14 @@
 
 namespace {
 
-QString trimmedOrEmpty(const std::optional<QString> &text) {
-    return text ? text->trimmed() : QString();
-}
+QString trimmedOrEmpty(const std::optional<QString> &text) { return text ? text->trimmed() : QString(); }
 
 std::optional<QString> nonEmpty(const QString &text) {
     if (text.isEmpty()) return std::nullopt;
     return text;
 }
 
-bool isPositive(std::optional<qint64> id) {
-    return id && *id > 0;
-}
+bool isPositive(std::optional<qint64> id) { return id && *id > 0; }
 
 const QString otherWaiter = QStringLiteral("Autre serveur");
 

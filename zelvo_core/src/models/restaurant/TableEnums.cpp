@@ -35,9 +35,7 @@ QString name(TableStatus s) {
     return QStringLiteral("free");
 }
 
-QString logText(TableStatus s) {
-    return QStringLiteral("TableStatus.") + name(s);
-}
+QString logText(TableStatus s) { return QStringLiteral("TableStatus.") + name(s); }
 
 } // namespace TableStatuses
 
@@ -68,9 +66,7 @@ QString name(TableShape s) {
     return QStringLiteral("square");
 }
 
-QString logText(TableShape s) {
-    return QStringLiteral("TableShape.") + name(s);
-}
+QString logText(TableShape s) { return QStringLiteral("TableShape.") + name(s); }
 
 } // namespace TableShapes
 
@@ -106,9 +102,7 @@ QString name(TableKind k) {
     return QStringLiteral("dining");
 }
 
-QString logText(TableKind k) {
-    return QStringLiteral("TableKind.") + name(k);
-}
+QString logText(TableKind k) { return QStringLiteral("TableKind.") + name(k); }
 
 } // namespace TableKinds
 
@@ -138,9 +132,7 @@ QString name(BilliardBillingMode m) {
     return QStringLiteral("hourly");
 }
 
-QString logText(BilliardBillingMode m) {
-    return QStringLiteral("BilliardBillingMode.") + name(m);
-}
+QString logText(BilliardBillingMode m) { return QStringLiteral("BilliardBillingMode.") + name(m); }
 
 } // namespace BilliardBillingModes
 
@@ -174,9 +166,7 @@ QString name(BilliardRelayType t) {
     return QStringLiteral("none");
 }
 
-QString logText(BilliardRelayType t) {
-    return QStringLiteral("BilliardRelayType.") + name(t);
-}
+QString logText(BilliardRelayType t) { return QStringLiteral("BilliardRelayType.") + name(t); }
 
 } // namespace BilliardRelayTypes
 
@@ -201,8 +191,6 @@ QString name(BilliardRelayTriggerMode m) {
     return QStringLiteral("lampOnOff");
 }
 
-QString logText(BilliardRelayTriggerMode m) {
-    return QStringLiteral("BilliardRelayTriggerMode.") + name(m);
-}
+QString logText(BilliardRelayTriggerMode m) { return QStringLiteral("BilliardRelayTriggerMode.") + name(m); }
 
 } // namespace BilliardRelayTriggerModes
