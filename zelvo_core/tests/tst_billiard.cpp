@@ -1,5 +1,5 @@
-#include "models/restaurant/BilliardNightRule.h"
-#include "models/restaurant/BilliardSession.h"
+#include "models/floor/BilliardNightRule.h"
+#include "models/floor/BilliardSession.h"
 #include "utils/MapReader.h"
 #include "utils/ZelvoClock.h"
 

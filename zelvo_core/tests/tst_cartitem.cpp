@@ -1,4 +1,4 @@
-#include "models/CartItem.h"
+#include "models/orders/CartItem.h"
 #include "utils/MapReader.h"
 
 #include <QJsonArray>

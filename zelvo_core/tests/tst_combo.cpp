@@ -1,5 +1,5 @@
-#include "models/ComboMenu.h"
-#include "models/ComboSlot.h"
+#include "models/catalogue/ComboMenu.h"
+#include "models/catalogue/ComboSlot.h"
 #include "utils/MapReader.h"
 
 #include <QJsonDocument>

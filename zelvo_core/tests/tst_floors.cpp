@@ -1,6 +1,6 @@
-#include "models/restaurant/Floor.h"
-#include "models/restaurant/RestaurantTable.h"
-#include "models/restaurant/TableEnums.h"
+#include "models/floor/Floor.h"
+#include "models/floor/RestaurantTable.h"
+#include "models/floor/TableEnums.h"
 #include "utils/MapReader.h"
 #include "utils/ZelvoClock.h"
 

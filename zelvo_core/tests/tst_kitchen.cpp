@@ -1,6 +1,6 @@
-#include "models/restaurant/KitchenEnums.h"
-#include "models/restaurant/KitchenOrder.h"
-#include "models/restaurant/KitchenOrderItem.h"
+#include "models/kitchen/KitchenEnums.h"
+#include "models/kitchen/KitchenOrder.h"
+#include "models/kitchen/KitchenOrderItem.h"
 #include "utils/MapReader.h"
 #include "utils/ZelvoClock.h"
 

@@ -1,4 +1,4 @@
-#include "models/LanLeaseToken.h"
+#include "models/link/LanLeaseToken.h"
 #include "utils/ZelvoClock.h"
 
 #include <QDebug>

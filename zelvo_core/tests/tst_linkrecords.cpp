@@ -1,6 +1,6 @@
-#include "models/DiscoveredMasterPos.h"
-#include "models/MediaAssetRef.h"
-#include "models/SatelliteAppType.h"
+#include "models/link/DiscoveredMasterPos.h"
+#include "models/link/MediaAssetRef.h"
+#include "models/link/SatelliteAppType.h"
 #include "utils/ZelvoClock.h"
 
 #include <QJsonDocument>

@@ -1,5 +1,5 @@
-#include "models/ModifierGroup.h"
-#include "models/ProductModifier.h"
+#include "models/catalogue/ModifierGroup.h"
+#include "models/catalogue/ProductModifier.h"
 #include "utils/MapReader.h"
 
 #include <QJsonDocument>

@@ -1,5 +1,5 @@
-#include "models/PricingRule.h"
-#include "models/Product.h"
+#include "models/catalogue/PricingRule.h"
+#include "models/catalogue/Product.h"
 #include "utils/MapReader.h"
 #include "utils/ZelvoClock.h"
 

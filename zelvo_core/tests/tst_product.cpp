@@ -1,5 +1,5 @@
-#include "models/PosCategory.h"
-#include "models/Product.h"
+#include "models/catalogue/PosCategory.h"
+#include "models/catalogue/Product.h"
 
 #include <QJsonDocument>
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "utils/HospitalityRouting.h"
+#include "models/orders/HospitalityRouting.h"
 
 #include <QTest>
 

@@ -1,7 +1,7 @@
-#include "models/restaurant/KitchenOrder.h"
-#include "models/restaurant/RestaurantTable.h"
-#include "models/restaurant/TableAccessConfig.h"
-#include "models/restaurant/TableAccessPolicy.h"
+#include "models/floor/RestaurantTable.h"
+#include "models/floor/TableAccessPolicy.h"
+#include "models/kitchen/KitchenOrder.h"
+#include "models/settings/TableAccessConfig.h"
 
 #include <QJsonDocument>
 #include <QTest>

@@ -1,6 +1,6 @@
-#include "models/restaurant/KioskBadgeIcon.h"
-#include "models/restaurant/KioskPromoBanner.h"
-#include "models/restaurant/RestaurantVisualIdentity.h"
+#include "models/branding/KioskBadgeIcon.h"
+#include "models/branding/KioskPromoBanner.h"
+#include "models/branding/RestaurantVisualIdentity.h"
 #include "utils/MapReader.h"
 #include "utils/ZelvoClock.h"
 

@@ -1,4 +1,4 @@
-#include "models/restaurant/WaiterPayConfig.h"
+#include "models/settings/WaiterPayConfig.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -2,10 +2,10 @@
 #include "ZelvoSatelliteClient.h"
 
 #include "ClientLog.h"
-#include "ClientPreferences.h"
-#include "KeychainSecureStore.h"
-#include "MasterRequest.h"
-#include "MasterUrl.h"
+#include "requests/MasterRequest.h"
+#include "requests/MasterUrl.h"
+#include "storage/ClientPreferences.h"
+#include "storage/KeychainSecureStore.h"
 
 #include "utils/ZelvoCurrency.h"
 

@@ -2,9 +2,9 @@
 #include "ZelvoSatelliteClient.h"
 
 #include "ClientLog.h"
-#include "MasterRequest.h"
-#include "MasterUrl.h"
 #include "OrderedJson.h"
+#include "requests/MasterRequest.h"
+#include "requests/MasterUrl.h"
 
 #include "utils/MapReader.h"
 

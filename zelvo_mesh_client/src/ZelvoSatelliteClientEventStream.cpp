@@ -3,9 +3,9 @@
 #include "ZelvoSatelliteClient.h"
 
 #include "ClientLog.h"
-#include "MasterUrl.h"
-#include "OneShotResult.h"
 #include "OrderedJson.h"
+#include "requests/MasterUrl.h"
+#include "requests/OneShotResult.h"
 
 #include "utils/MapReader.h"
 #include "utils/ZelvoClock.h"

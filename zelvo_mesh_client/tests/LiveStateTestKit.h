@@ -5,8 +5,8 @@
 // secure store and a JSON literal reader.
 
 #include "ClientTestAccess.h"
-#include "InMemorySecureStore.h"
 #include "SatelliteClientTestKit.h"
+#include "storage/InMemorySecureStore.h"
 
 #include "utils/MapReader.h"
 

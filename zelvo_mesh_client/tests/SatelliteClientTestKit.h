@@ -4,11 +4,11 @@
 // secure store, a way to start a coroutine and look at its result later (no nested event loop), and a capture
 // of the client's debug lines.
 
-#include "ClientPreferences.h"
 #include "ClientTestAccess.h"
 #include "FakeMaster.h"
-#include "InMemorySecureStore.h"
 #include "ZelvoSatelliteClient.h"
+#include "storage/ClientPreferences.h"
+#include "storage/InMemorySecureStore.h"
 
 #include <QList>
 #include <QSettings>

@@ -1,7 +1,7 @@
 // The fake master itself, driven by a plain QNetworkAccessManager and QWebSocket.
 
 #include "FakeMaster.h"
-#include "models/LanLeaseToken.h"
+#include "models/link/LanLeaseToken.h"
 
 #include <QJsonDocument>
 #include <QNetworkAccessManager>

@@ -1,4 +1,4 @@
-#include "PairingPayload.h"
+#include "link/PairingPayload.h"
 
 #include <QTest>
 

@@ -1,0 +1,137 @@
+#include "models/catalogue/Product.h"
+
+#include "utils/MapReader.h"
+
+#include <initializer_list>
+#include <utility>
+
+using namespace mapread;
+
+namespace {
+
+QJsonValue at(const QJsonObject &m, const char *key) { return get(m, QLatin1String(key)); }
+
+// A real that may also come as numeric text; absent or unparsable gives def.
+double real(const QJsonObject &m, const char *key, double def) { return lenientNumberOr(at(m, key), def); }
+
+// A key chain for a real: a number under any of the keys wins, in key order;
+// only then is the text of the first present key parsed.
+double realChain(const QJsonObject &m, std::initializer_list<const char *> keys, double def) {
+    for (const char *k : keys) {
+        const QJsonValue v = at(m, k);
+        if (isNumber(v)) return v.toDouble();
+    }
+    return lenientNumberOr(first(m, keys), def);
+}
+
+// The ERP writes a missing barcode as the text NULL.
+std::optional<QString> barcodeText(const QJsonValue &v) {
+    std::optional<QString> t = trimmedText(v);
+    if (t && t->toLower() == QLatin1String("null")) return std::nullopt;
+    return t;
+}
+
+// The ERP's product type: 1 (number or the text "1") is a service.
+bool isTypeOne(const QJsonValue &v) {
+    if (v.isString()) return v.toString() == QLatin1String("1");
+    return isNumber(v) && v.toDouble() == 1.0;
+}
+
+qint64 readIsService(const QJsonObject &m) {
+    const QJsonValue v = at(m, "is_service");
+    if (isNumber(v)) return integerOr(v, 0, QStringLiteral("is_service"));
+    return isTypeOne(at(m, "fk_product_type")) || isTypeOne(at(m, "type")) ? 1 : 0;
+}
+
+std::optional<QString> text(const QJsonObject &m, const char *key) { return optText(at(m, key)); }
+
+} // namespace
+
+Product::Product(Fields fields)
+    : _f(std::move(fields)) {}
+
+Product Product::fromMap(const QJsonObject &m) {
+    Fields f;
+    f.id = integerOrIntegerText(at(m, "id")).value_or(0);
+    f.ref = textOr(at(m, "ref"), QString());
+    f.label = textOr(at(m, "label"), QString());
+    f.barcode = barcodeText(at(m, "barcode"));
+    f.priceTtc = real(m, "price_ttc", 0);
+    f.priceHt = realChain(m, {"price_ht", "price"}, 0);
+    f.vatRate = realChain(m, {"vat_rate", "tva_tx"}, 20);
+    f.costPriceHt = realChain(m, {"cost_price_ht", "cost_price", "pmp"}, 0);
+    f.stockReel = real(m, "stock_reel", 0);
+    f.isService = readIsService(m);
+    f.category = textOr(at(m, "category"), QStringLiteral("Général"));
+    f.subcategory = text(m, "subcategory");
+    f.subsubcategory = text(m, "subsubcategory");
+    f.colorHex = text(m, "color_hex");
+    f.imagePath = resolveImagePath(text(m, "image_path"));
+    f.supplierId = integerOrIntegerText(at(m, "supplier_id"));
+    f.supplierName = text(m, "supplier_name");
+    f.warehouseId = integerOrIntegerText(at(m, "warehouse_id"));
+    f.kitchenStation = text(m, "kitchen_station");
+    f.defaultCourse = text(m, "default_course");
+    f.is86 = flagOneOrTrue(at(m, "is_86"));
+    f.minStockAlert = real(m, "min_stock_alert", 0);
+    f.priceWholesale = real(m, "price_wholesale", 0);
+    f.packBarcode = barcodeText(at(m, "pack_barcode"));
+    f.packQty = real(m, "pack_qty", 0);
+    f.packPriceTtc = real(m, "pack_price_ttc", 0);
+    f.trackImei = flagOneOrTrue(at(m, "track_imei"));
+    f.trackLots = flagOneOrTrue(at(m, "track_lots"));
+    f.hasVariants = flagOneOrTrue(at(m, "has_variants"));
+    return Product(std::move(f));
+}
+
+QJsonObject Product::toMap() const {
+    QJsonObject m;
+    m.insert(QStringLiteral("id"), _f.id);
+    m.insert(QStringLiteral("ref"), _f.ref);
+    m.insert(QStringLiteral("label"), _f.label);
+    m.insert(QStringLiteral("barcode"), orNull(_f.barcode));
+    m.insert(QStringLiteral("price_ttc"), _f.priceTtc);
+    m.insert(QStringLiteral("price_ht"), _f.priceHt);
+    m.insert(QStringLiteral("vat_rate"), _f.vatRate);
+    m.insert(QStringLiteral("cost_price_ht"), _f.costPriceHt);
+    m.insert(QStringLiteral("stock_reel"), _f.stockReel);
+    m.insert(QStringLiteral("is_service"), _f.isService);
+    m.insert(QStringLiteral("category"), _f.category);
+    m.insert(QStringLiteral("subcategory"), orNull(_f.subcategory));
+    m.insert(QStringLiteral("subsubcategory"), orNull(_f.subsubcategory));
+    m.insert(QStringLiteral("color_hex"), orNull(_f.colorHex));
+    m.insert(QStringLiteral("image_path"), orNull(_f.imagePath));
+    m.insert(QStringLiteral("supplier_id"), orNull(_f.supplierId));
+    m.insert(QStringLiteral("supplier_name"), orNull(_f.supplierName));
+    m.insert(QStringLiteral("warehouse_id"), orNull(_f.warehouseId));
+    m.insert(QStringLiteral("kitchen_station"), orNull(_f.kitchenStation));
+    m.insert(QStringLiteral("default_course"), orNull(_f.defaultCourse));
+    m.insert(QStringLiteral("is_86"), flagToInt(_f.is86));
+    m.insert(QStringLiteral("min_stock_alert"), _f.minStockAlert);
+    m.insert(QStringLiteral("price_wholesale"), _f.priceWholesale);
+    m.insert(QStringLiteral("pack_barcode"), orNull(_f.packBarcode));
+    m.insert(QStringLiteral("pack_qty"), _f.packQty);
+    m.insert(QStringLiteral("pack_price_ttc"), _f.packPriceTtc);
+    m.insert(QStringLiteral("track_imei"), flagToInt(_f.trackImei));
+    m.insert(QStringLiteral("track_lots"), flagToInt(_f.trackLots));
+    m.insert(QStringLiteral("has_variants"), flagToInt(_f.hasVariants));
+    return m;
+}
+
+Product Product::copyWith(const Changes &changes) const {
+    Fields f = _f;
+    if (changes.is86) f.is86 = *changes.is86;
+    if (changes.label) f.label = *changes.label;
+    if (changes.priceHt) f.priceHt = *changes.priceHt;
+    if (changes.priceTtc) f.priceTtc = *changes.priceTtc;
+    if (changes.stockReel) f.stockReel = *changes.stockReel;
+    if (changes.vatRate) f.vatRate = *changes.vatRate;
+    return Product(std::move(f));
+}
+
+std::optional<QString> Product::resolveImagePath(const std::optional<QString> &path) {
+    if (!path) return std::nullopt;
+    const QString t = path->trimmed();
+    if (t.isEmpty() || t.startsWith(QLatin1String("assets/images/products/"))) return std::nullopt;
+    return t;
+}

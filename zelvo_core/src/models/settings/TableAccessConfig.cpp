@@ -1,0 +1,93 @@
+#include "models/settings/TableAccessConfig.h"
+
+#include "utils/MapReader.h"
+
+#include <QHashFunctions>
+
+namespace {
+const QString keyMode = QStringLiteral("waiter_table_access_mode");
+const QString keyAllowOpenUnassigned = QStringLiteral("allow_open_unassigned_tables");
+const QString keyHideOtherAmounts = QStringLiteral("hide_other_waiters_amounts");
+const QString keyAllowManagerOverride = QStringLiteral("allow_manager_override_locked_table");
+} // namespace
+
+namespace WaiterTableAccessModes {
+
+WaiterTableAccessMode fromString(const std::optional<QString> &text) {
+    return mapread::enumFromText<WaiterTableAccessMode>(
+        text, true,
+        {{"visiblelocked", WaiterTableAccessMode::visibleLocked},
+         {"visible_locked", WaiterTableAccessMode::visibleLocked},
+         {"locked", WaiterTableAccessMode::visibleLocked},
+         {"hideothers", WaiterTableAccessMode::hideOthers},
+         {"hide_others", WaiterTableAccessMode::hideOthers},
+         {"assignedonlyhidden", WaiterTableAccessMode::hideOthers},
+         {"assigned_only_hidden", WaiterTableAccessMode::hideOthers},
+         {"ownordersonly", WaiterTableAccessMode::ownOrdersOnly},
+         {"own_orders_only", WaiterTableAccessMode::ownOrdersOnly},
+         {"privateorders", WaiterTableAccessMode::ownOrdersOnly},
+         {"private_orders", WaiterTableAccessMode::ownOrdersOnly}},
+        WaiterTableAccessMode::allAccess);
+}
+
+QString name(WaiterTableAccessMode m) {
+    switch (m) {
+    case WaiterTableAccessMode::allAccess:
+        return QStringLiteral("allAccess");
+    case WaiterTableAccessMode::visibleLocked:
+        return QStringLiteral("visibleLocked");
+    case WaiterTableAccessMode::hideOthers:
+        return QStringLiteral("hideOthers");
+    case WaiterTableAccessMode::ownOrdersOnly:
+        return QStringLiteral("ownOrdersOnly");
+    }
+    return QStringLiteral("allAccess");
+}
+
+QString logText(WaiterTableAccessMode m) { return QStringLiteral("WaiterTableAccessMode.") + name(m); }
+
+} // namespace WaiterTableAccessModes
+
+const TableAccessConfig &TableAccessConfig::defaults() {
+    static const TableAccessConfig value;
+    return value;
+}
+
+TableAccessConfig TableAccessConfig::fromMap(const QJsonObject &map) {
+    using mapread::get;
+    using mapread::settingsFlag;
+    const TableAccessConfig &d = defaults();
+    TableAccessConfig c;
+    c._waiterTableAccessMode = WaiterTableAccessModes::fromString(mapread::optText(get(map, keyMode)));
+    c._allowOpenUnassignedTables =
+        settingsFlag(get(map, keyAllowOpenUnassigned), d._allowOpenUnassignedTables);
+    c._hideOtherWaitersAmounts = settingsFlag(get(map, keyHideOtherAmounts), d._hideOtherWaitersAmounts);
+    c._allowManagerOverrideLockedTable =
+        settingsFlag(get(map, keyAllowManagerOverride), d._allowManagerOverrideLockedTable);
+    return c;
+}
+
+QJsonObject TableAccessConfig::toMap() const {
+    QJsonObject m;
+    m.insert(keyMode, WaiterTableAccessModes::name(_waiterTableAccessMode));
+    m.insert(keyAllowOpenUnassigned, _allowOpenUnassignedTables);
+    m.insert(keyHideOtherAmounts, _hideOtherWaitersAmounts);
+    m.insert(keyAllowManagerOverride, _allowManagerOverrideLockedTable);
+    return m;
+}
+
+TableAccessConfig TableAccessConfig::copyWith(const Changes &changes) const {
+    TableAccessConfig c = *this;
+    c._waiterTableAccessMode = changes.waiterTableAccessMode.value_or(_waiterTableAccessMode);
+    c._allowOpenUnassignedTables = changes.allowOpenUnassignedTables.value_or(_allowOpenUnassignedTables);
+    c._hideOtherWaitersAmounts = changes.hideOtherWaitersAmounts.value_or(_hideOtherWaitersAmounts);
+    c._allowManagerOverrideLockedTable =
+        changes.allowManagerOverrideLockedTable.value_or(_allowManagerOverrideLockedTable);
+    return c;
+}
+
+size_t qHash(const TableAccessConfig &config, size_t seed) noexcept {
+    return qHashMulti(seed, static_cast<int>(config.waiterTableAccessMode()),
+                      config.allowOpenUnassignedTables(), config.hideOtherWaitersAmounts(),
+                      config.allowManagerOverrideLockedTable());
+}
