@@ -4,6 +4,8 @@
 #include <QJsonDocument>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 using namespace mapread;
 
 namespace {
@@ -46,8 +48,8 @@ private slots:
         QVERIFY(!has(m, "a"));
         QVERIFY(!has(m, "zz"));
         QVERIFY(has(m, "c"));
-        QCOMPARE(first(m, {"a", "b"}).toString(), QString("x"));
-        QVERIFY(first(m, {"a", "zz"}).isUndefined());
+        QCOMPARE(first(m, {"a"_L1, "b"_L1}).toString(), QString("x"));
+        QVERIFY(first(m, {"a"_L1, "zz"_L1}).isUndefined());
     }
 
     void strictNumbers() {

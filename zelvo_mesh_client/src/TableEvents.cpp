@@ -5,6 +5,8 @@
 
 #include "utils/MapReader.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 const QString kFloors = QStringLiteral("floors");
@@ -93,18 +95,18 @@ void ZelvoSatelliteClient::_applyStockUpdated(const QJsonObject &payload) {
         return;
     }
     const std::optional<qint64> productId =
-        mapread::integerOrIntegerText(mapread::first(payload, {"productId", "product_id"}));
+        mapread::integerOrIntegerText(mapread::first(payload, {"productId"_L1, "product_id"_L1}));
     const std::optional<QString> refText = mapread::optText(payload.value(kRef));
     const QString ref = refText ? refText->trimmed() : QString();
     const bool byRef = !ref.isEmpty();
     if (!productId && !byRef) return;
 
     const std::optional<double> stock =
-        mapread::lenientOptNumber(mapread::first(payload, {"stockReel", "newStock", "stock_reel"}));
+        mapread::lenientOptNumber(mapread::first(payload, {"stockReel"_L1, "newStock"_L1, "stock_reel"_L1}));
     const std::optional<double> priceTtc =
-        mapread::lenientOptNumber(mapread::first(payload, {"priceTtc", "price_ttc"}));
+        mapread::lenientOptNumber(mapread::first(payload, {"priceTtc"_L1, "price_ttc"_L1}));
     const std::optional<double> priceHt =
-        mapread::lenientOptNumber(mapread::first(payload, {"priceHt", "price_ht"}));
+        mapread::lenientOptNumber(mapread::first(payload, {"priceHt"_L1, "price_ht"_L1}));
     // An empty label is a value.
     const std::optional<QString> label = mapread::optText(payload.value(kLabel));
 
@@ -122,7 +124,7 @@ void ZelvoSatelliteClient::_applyStockUpdated(const QJsonObject &payload) {
 
 void ZelvoSatelliteClient::_applyProduct86Updated(const QJsonObject &payload) {
     const std::optional<qint64> productId =
-        mapread::integerOrIntegerText(mapread::first(payload, {"product_id", "productId"}));
+        mapread::integerOrIntegerText(mapread::first(payload, {"product_id"_L1, "productId"_L1}));
     if (!productId || *productId <= 0) return;
     // Without either key the mark is cleared.
     const bool mark = mapread::flagOneOrTrue(payload.value(QStringLiteral("is_86"))) ||

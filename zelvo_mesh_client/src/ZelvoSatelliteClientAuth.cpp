@@ -10,6 +10,8 @@
 
 #include <QTimer>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 QString endpoint(const QString &host, int port) { return host + u':' + QString::number(port); }
@@ -228,9 +230,11 @@ QCoro::Task<bool> ZelvoSatelliteClient::_acceptAuthentication(QJsonObject answer
 QCoro::Task<> ZelvoSatelliteClient::_handleAuthRejection(QJsonObject answer, int status) {
     Self self(this);
     if (_disposed) co_return;
-    const QString code =
-        mapread::textForm(mapread::first(answer, {"error_code", "code", "error"})).trimmed().toUpper();
-    const QString message = mapread::textForm(mapread::first(answer, {"message", "error_message"})).trimmed();
+    const QString code = mapread::textForm(mapread::first(answer, {"error_code"_L1, "code"_L1, "error"_L1}))
+                             .trimmed()
+                             .toUpper();
+    const QString message =
+        mapread::textForm(mapread::first(answer, {"message"_L1, "error_message"_L1})).trimmed();
     const auto messageOr = [&message](const QString &fallback) {
         return message.isEmpty() ? fallback : message;
     };

@@ -18,6 +18,8 @@
 
 #include <stdexcept>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // Drops a task without waiting for it: the coroutine runs on to its end.
@@ -215,17 +217,18 @@ void ZelvoSatelliteClient::_handleWsMessage(QWebSocket *socket, const QString &m
         QJsonParseError error;
         const QJsonDocument doc = QJsonDocument::fromJson("[" + message.toUtf8() + "]", &error);
         if (error.error != QJsonParseError::NoError || doc.array().size() != 1) {
-            throw std::runtime_error(("not a JSON value (" + error.errorString() + ")").toStdString());
+            throw std::runtime_error(
+                (QStringLiteral("not a JSON value (") + error.errorString() + u')').toStdString());
         }
         const QJsonValue value = doc.array().at(0);
         if (!value.isObject()) return;
         const QJsonObject object = value.toObject();
-        const QString event = mapread::textForm(mapread::get(object, QStringLiteral("event"))).trimmed();
+        const QString event = mapread::textForm(mapread::get(object, "event"_L1)).trimmed();
         if (event.isEmpty()) return;
         const auto row = _eventHandlers.constFind(event);
         if (row == _eventHandlers.constEnd()) return;
         const EventHandler handler = *row; // a handler may change the table
-        const QJsonValue payload = mapread::get(object, QStringLiteral("payload"));
+        const QJsonValue payload = mapread::get(object, "payload"_L1);
         if (handler.payload == EventPayload::object && !payload.isObject()) return;
         handler.apply(payload);
         if (handler.notifyAfter && !_gone(self)) _safeNotifyListeners();
@@ -246,7 +249,7 @@ void ZelvoSatelliteClient::_applyVisualIdentityUpdated(const QJsonObject &payloa
 QCoro::Task<> ZelvoSatelliteClient::_applyLeaseRefreshed(QJsonObject payload) {
     Self self(this);
     if (_disposed) co_return;
-    const QString token = mapread::textForm(mapread::get(payload, QStringLiteral("lease_token"))).trimmed();
+    const QString token = mapread::textForm(mapread::get(payload, "lease_token"_L1)).trimmed();
     std::optional<LanLeaseToken> lease;
     const QJsonValue leaseObject = payload.value(QStringLiteral("lease"));
     if (leaseObject.isObject()) {
@@ -266,11 +269,11 @@ QCoro::Task<> ZelvoSatelliteClient::_applyLeaseRefreshed(QJsonObject payload) {
 QCoro::Task<> ZelvoSatelliteClient::_applySessionRevoked(QJsonObject payload) {
     Self self(this);
     if (_disposed) co_return;
-    const QString target = mapread::textForm(mapread::get(payload, QStringLiteral("device_id"))).trimmed();
+    const QString target = mapread::textForm(mapread::get(payload, "device_id"_L1)).trimmed();
     if (!target.isEmpty() && target != _deviceId) co_return;
 
     // A present "reason" decides, even when it is blank.
-    QString message = mapread::textForm(mapread::first(payload, {"reason", "message"})).trimmed();
+    QString message = mapread::textForm(mapread::first(payload, {"reason"_L1, "message"_L1})).trimmed();
     if (message.isEmpty()) message = QStringLiteral("Session révoquée par la caisse principale Zelvo POS.");
 
     _cancelReconnectTimer();

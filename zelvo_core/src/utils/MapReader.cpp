@@ -7,9 +7,10 @@
 #include <cmath>
 #include <limits>
 
-MapReadError::MapReadError(const QString &field, const QString &expected)
-    : std::runtime_error(QStringLiteral("type error in '%1': expected %2").arg(field, expected).toStdString())
-    , _field(field) {}
+MapReadError::MapReadError(QAnyStringView field, const QString &expected)
+    : std::runtime_error(
+          QStringLiteral("type error in '%1': expected %2").arg(field.toString(), expected).toStdString())
+    , _field(field.toString()) {}
 
 namespace mapread {
 
@@ -22,9 +23,9 @@ QJsonValue get(const QJsonObject &m, const QString &key) {
     return isAbsent(v) ? QJsonValue(QJsonValue::Undefined) : v;
 }
 
-QJsonValue first(const QJsonObject &m, std::initializer_list<const char *> keys) {
-    for (const char *k : keys) {
-        const QJsonValue v = m.value(QLatin1String(k));
+QJsonValue first(const QJsonObject &m, std::initializer_list<QLatin1StringView> keys) {
+    for (const QLatin1StringView k : keys) {
+        const QJsonValue v = m.value(k);
         if (!isAbsent(v)) return v;
     }
     return QJsonValue(QJsonValue::Undefined);
@@ -87,17 +88,17 @@ std::optional<QString> trimmedText(const QJsonValue &v) {
 
 bool isNumber(const QJsonValue &v) { return v.isDouble(); }
 
-double requiredNumber(const QJsonValue &v, const QString &field) {
+double requiredNumber(const QJsonValue &v, QAnyStringView field) {
     if (!v.isDouble()) throw MapReadError(field, QStringLiteral("a number"));
     return v.toDouble();
 }
 
-double numberOr(const QJsonValue &v, double def, const QString &field) {
+double numberOr(const QJsonValue &v, double def, QAnyStringView field) {
     if (isAbsent(v)) return def;
     return requiredNumber(v, field);
 }
 
-std::optional<double> optNumber(const QJsonValue &v, const QString &field) {
+std::optional<double> optNumber(const QJsonValue &v, QAnyStringView field) {
     if (isAbsent(v)) return std::nullopt;
     return requiredNumber(v, field);
 }
@@ -121,13 +122,13 @@ qint64 jsonInteger(const QJsonValue &v) {
 }
 } // namespace
 
-qint64 integerOr(const QJsonValue &v, qint64 def, const QString &field) {
+qint64 integerOr(const QJsonValue &v, qint64 def, QAnyStringView field) {
     if (isAbsent(v)) return def;
     if (!v.isDouble()) throw MapReadError(field, QStringLiteral("a number"));
     return jsonInteger(v);
 }
 
-std::optional<qint64> optInteger(const QJsonValue &v, const QString &field) {
+std::optional<qint64> optInteger(const QJsonValue &v, QAnyStringView field) {
     if (isAbsent(v)) return std::nullopt;
     return integerOr(v, 0, field);
 }
@@ -294,7 +295,7 @@ QJsonValue orNull(const std::optional<qint64> &v) {
     return v ? QJsonValue(*v) : QJsonValue(QJsonValue::Null);
 }
 
-std::optional<qint64> optWholeInteger(const QJsonValue &v, const QString &field) {
+std::optional<qint64> optWholeInteger(const QJsonValue &v, QAnyStringView field) {
     if (isAbsent(v)) return std::nullopt;
     if (!v.isDouble()) throw MapReadError(field, QStringLiteral("an integer"));
     const double d = v.toDouble();
@@ -308,7 +309,7 @@ std::optional<qint64> truncatedIntegerOrIntegerText(const QJsonValue &v) {
     return parseIntegerText(textForm(v));
 }
 
-bool flagTrueUnlessZeroStrict(const QJsonValue &v, const QString &field) {
+bool flagTrueUnlessZeroStrict(const QJsonValue &v, QAnyStringView field) {
     const std::optional<qint64> n = optWholeInteger(v, field);
     return !n || *n != 0;
 }

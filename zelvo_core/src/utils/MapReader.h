@@ -5,10 +5,12 @@
 // real lands in an integer field, which values count as true) lives in one
 // place.
 
+#include <QAnyStringView>
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QLatin1StringView>
 #include <QString>
 
 #include <initializer_list>
@@ -20,7 +22,7 @@
 // Callers that read lists catch it per item and go on with the others.
 class MapReadError : public std::runtime_error {
 public:
-    explicit MapReadError(const QString &field, const QString &expected);
+    MapReadError(QAnyStringView field, const QString &expected);
     const QString &field() const { return _field; }
 
 private:
@@ -38,7 +40,7 @@ bool has(const QJsonObject &m, const QString &key);
 QJsonValue get(const QJsonObject &m, const QString &key);
 // The first present value of a key chain (the second key is only read when the
 // first is absent), or Undefined.
-QJsonValue first(const QJsonObject &m, std::initializer_list<const char *> keys);
+QJsonValue first(const QJsonObject &m, std::initializer_list<QLatin1StringView> keys);
 
 // --- text -----------------------------------------------------------------
 
@@ -58,14 +60,14 @@ std::optional<QString> trimmedText(const QJsonValue &v);
 // Non-finite text ("nan", "inf") never parses.
 
 bool isNumber(const QJsonValue &v);
-double requiredNumber(const QJsonValue &v, const QString &field);
-double numberOr(const QJsonValue &v, double def, const QString &field);
-std::optional<double> optNumber(const QJsonValue &v, const QString &field);
+double requiredNumber(const QJsonValue &v, QAnyStringView field);
+double numberOr(const QJsonValue &v, double def, QAnyStringView field);
+std::optional<double> optNumber(const QJsonValue &v, QAnyStringView field);
 
 // Real truncated toward zero, saturated to the 64-bit range.
 qint64 truncToInt64(double d);
-qint64 integerOr(const QJsonValue &v, qint64 def, const QString &field);
-std::optional<qint64> optInteger(const QJsonValue &v, const QString &field);
+qint64 integerOr(const QJsonValue &v, qint64 def, QAnyStringView field);
+std::optional<qint64> optInteger(const QJsonValue &v, QAnyStringView field);
 
 std::optional<double> parseNumberText(const QString &text);
 std::optional<qint64> parseIntegerText(const QString &text);
@@ -145,7 +147,7 @@ E enumFromText(const std::optional<QString> &text, bool trim,
 // A whole number only: absent gives none; a number with a fraction, a text or
 // a boolean raises MapReadError(field). Qt stores a whole real (1.0) as the
 // integer 1, so it reads as that integer.
-std::optional<qint64> optWholeInteger(const QJsonValue &v, const QString &field);
+std::optional<qint64> optWholeInteger(const QJsonValue &v, QAnyStringView field);
 // A number truncated toward zero; absent gives none; any other value's text
 // form parsed as a decimal integer (blanks ignored), none when it does not
 // parse. Never fails.
@@ -156,7 +158,7 @@ std::optional<qint64> truncatedIntegerOrIntegerText(const QJsonValue &v);
 // True unless the integer 0; absent gives true. The value must be a whole
 // number: a fraction, a text or a boolean raises MapReadError(field). Qt keeps a
 // whole real (1.0) as an integer, so it is accepted.
-bool flagTrueUnlessZeroStrict(const QJsonValue &v, const QString &field);
+bool flagTrueUnlessZeroStrict(const QJsonValue &v, QAnyStringView field);
 
 // --- ports ------------------------------------------------------------------
 
@@ -167,10 +169,9 @@ std::optional<int> portInRange(const std::optional<qint64> &n);
 
 // --- lookups by a literal key -----------------------------------------------
 
-// get() for a key written as a literal: the same value, looked up without
-// building a QString for the key (records read tens of thousands of fields
-// from one snapshot).
+// get() for a key written as a literal ("table_id"_L1): the same value, looked
+// up without building a QString for the key (records read tens of thousands of
+// fields from one snapshot). Every record reads its fields this way.
 QJsonValue get(const QJsonObject &m, QLatin1StringView key);
-inline QJsonValue get(const QJsonObject &m, const char *key) { return get(m, QLatin1StringView(key)); }
 
 } // namespace mapread

@@ -8,6 +8,8 @@
 #include <QUrl>
 #include <QUrlQuery>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 constexpr int defaultPort = 8089;
@@ -21,7 +23,7 @@ std::optional<QString> nonBlank(const QString &text) {
 }
 
 // The text of the first key that is present and not null, trimmed.
-QString firstPresentText(const QJsonObject &object, const char *key, const char *fallbackKey) {
+QString firstPresentText(const QJsonObject &object, QLatin1StringView key, QLatin1StringView fallbackKey) {
     return mapread::textForm(mapread::first(object, {key, fallbackKey})).trimmed();
 }
 
@@ -33,7 +35,7 @@ std::optional<PairingPayload> fromJsonObject(const QString &text) {
 
     PairingPayload payload;
     // An empty "ip" is not replaced by "host": the first present key decides.
-    payload.host = firstPresentText(object, "ip", "host");
+    payload.host = firstPresentText(object, "ip"_L1, "host"_L1);
     if (payload.host.isEmpty()) return std::nullopt;
 
     // An integer (Qt keeps 8089.0 as one too), else the text form read as an
@@ -43,8 +45,8 @@ std::optional<PairingPayload> fromJsonObject(const QString &text) {
     if (!inPortRange(portNumber)) return std::nullopt;
     payload.port = static_cast<int>(portNumber);
 
-    payload.pairingCode = nonBlank(firstPresentText(object, "pin", "pairing_code"));
-    payload.storeName = nonBlank(firstPresentText(object, "store", "store_name"));
+    payload.pairingCode = nonBlank(firstPresentText(object, "pin"_L1, "pairing_code"_L1));
+    payload.storeName = nonBlank(firstPresentText(object, "store"_L1, "store_name"_L1));
     return payload;
 }
 

@@ -6,27 +6,29 @@
 #include <algorithm>
 #include <utility>
 
+using namespace Qt::StringLiterals;
+
 namespace {
-const QString keyId = QStringLiteral("id");
-const QString keyTitle = QStringLiteral("title");
-const QString keySubtitle = QStringLiteral("subtitle");
-const QString keyBadgeText = QStringLiteral("badge_text");
-const QString keyPriceText = QStringLiteral("price_text");
-const QString keyImagePath = QStringLiteral("image_path");
-const QString keyGradientStartHex = QStringLiteral("gradient_start_hex");
-const QString keyGradientEndHex = QStringLiteral("gradient_end_hex");
-const QString keyLinkedCategory = QStringLiteral("linked_category");
-const QString keyIsActive = QStringLiteral("is_active");
-const QString keyMediaType = QStringLiteral("media_type");
-const QString keyTransitionStyle = QStringLiteral("transition_style");
-const QString keyTitleAnimation = QStringLiteral("title_animation");
-const QString keyDurationSeconds = QStringLiteral("duration_seconds");
-const QString keyOverlayDarkness = QStringLiteral("overlay_darkness");
-const QString keyLinkedProductId = QStringLiteral("linked_product_id");
-const QString keyMediaFit = QStringLiteral("media_fit");
-const QString keyMediaAlignment = QStringLiteral("media_alignment");
-const QString keyBadgeIcon = QStringLiteral("badge_icon");
-const QString keyPriceIcon = QStringLiteral("price_icon");
+constexpr auto keyId = "id"_L1;
+constexpr auto keyTitle = "title"_L1;
+constexpr auto keySubtitle = "subtitle"_L1;
+constexpr auto keyBadgeText = "badge_text"_L1;
+constexpr auto keyPriceText = "price_text"_L1;
+constexpr auto keyImagePath = "image_path"_L1;
+constexpr auto keyGradientStartHex = "gradient_start_hex"_L1;
+constexpr auto keyGradientEndHex = "gradient_end_hex"_L1;
+constexpr auto keyLinkedCategory = "linked_category"_L1;
+constexpr auto keyIsActive = "is_active"_L1;
+constexpr auto keyMediaType = "media_type"_L1;
+constexpr auto keyTransitionStyle = "transition_style"_L1;
+constexpr auto keyTitleAnimation = "title_animation"_L1;
+constexpr auto keyDurationSeconds = "duration_seconds"_L1;
+constexpr auto keyOverlayDarkness = "overlay_darkness"_L1;
+constexpr auto keyLinkedProductId = "linked_product_id"_L1;
+constexpr auto keyMediaFit = "media_fit"_L1;
+constexpr auto keyMediaAlignment = "media_alignment"_L1;
+constexpr auto keyBadgeIcon = "badge_icon"_L1;
+constexpr auto keyPriceIcon = "price_icon"_L1;
 
 const QString wordAuto = QStringLiteral("auto");
 const QString wordNone = QStringLiteral("none");

@@ -6,43 +6,45 @@
 
 #include <algorithm>
 
+using namespace Qt::StringLiterals;
+
 namespace {
-const QString keyBrandName = QStringLiteral("brand_name");
-const QString keyBrandSlogan = QStringLiteral("brand_slogan");
-const QString keyLogoPath = QStringLiteral("logo_path");
-const QString keyPresetId = QStringLiteral("preset_id");
-const QString keyPrimaryColorHex = QStringLiteral("primary_color_hex");
-const QString keySecondaryColorHex = QStringLiteral("secondary_color_hex");
-const QString keyBackgroundStyle = QStringLiteral("background_style");
-const QString keyCardBorderRadius = QStringLiteral("card_border_radius");
-const QString keyWelcomeHeadline = QStringLiteral("welcome_headline");
-const QString keyCtaButtonText = QStringLiteral("cta_button_text");
-const QString keyDineInTitle = QStringLiteral("dine_in_title");
-const QString keyDineInSubtitle = QStringLiteral("dine_in_subtitle");
-const QString keyTakeawayTitle = QStringLiteral("takeaway_title");
-const QString keyTakeawaySubtitle = QStringLiteral("takeaway_subtitle");
-const QString keyShowAttractCarousel = QStringLiteral("show_attract_carousel");
-const QString keyShowCatalogTopBanner = QStringLiteral("show_catalog_top_banner");
-const QString keyCarouselIntervalSeconds = QStringLiteral("carousel_interval_seconds");
-const QString keyPromoBanners = QStringLiteral("promo_banners");
-const QString keyCategoryEmojis = QStringLiteral("category_emojis");
-const QString keyCategorySubtitles = QStringLiteral("category_subtitles");
-const QString keyProductBadges = QStringLiteral("product_badges");
-const QString keyShowCaloriesOrPrepTime = QStringLiteral("show_calories_or_prep_time");
-const QString keyUpsellEnabled = QStringLiteral("upsell_enabled");
-const QString keyUpsellTitle = QStringLiteral("upsell_title");
-const QString keyUpsellCategory = QStringLiteral("upsell_category");
-const QString keyLogoFrameStyle = QStringLiteral("logo_frame_style");
-const QString keyLogoScale = QStringLiteral("logo_scale");
-const QString keyShowBrandNameUnderLogo = QStringLiteral("show_brand_name_under_logo");
-const QString keyAttractLayout = QStringLiteral("attract_layout");
-const QString keyKioskMenuLayout = QStringLiteral("kiosk_menu_layout");
-const QString keyTypographyStyle = QStringLiteral("typography_style");
-const QString keyCtaButtonStyle = QStringLiteral("cta_button_style");
-const QString keyAttractBackgroundImagePath = QStringLiteral("attract_background_image_path");
-const QString keyAttractOverlayOpacity = QStringLiteral("attract_overlay_opacity");
-const QString keyTvUseBrandIdentity = QStringLiteral("tv_use_brand_identity");
-const QString keyTvTickerMessage = QStringLiteral("tv_ticker_message");
+constexpr auto keyBrandName = "brand_name"_L1;
+constexpr auto keyBrandSlogan = "brand_slogan"_L1;
+constexpr auto keyLogoPath = "logo_path"_L1;
+constexpr auto keyPresetId = "preset_id"_L1;
+constexpr auto keyPrimaryColorHex = "primary_color_hex"_L1;
+constexpr auto keySecondaryColorHex = "secondary_color_hex"_L1;
+constexpr auto keyBackgroundStyle = "background_style"_L1;
+constexpr auto keyCardBorderRadius = "card_border_radius"_L1;
+constexpr auto keyWelcomeHeadline = "welcome_headline"_L1;
+constexpr auto keyCtaButtonText = "cta_button_text"_L1;
+constexpr auto keyDineInTitle = "dine_in_title"_L1;
+constexpr auto keyDineInSubtitle = "dine_in_subtitle"_L1;
+constexpr auto keyTakeawayTitle = "takeaway_title"_L1;
+constexpr auto keyTakeawaySubtitle = "takeaway_subtitle"_L1;
+constexpr auto keyShowAttractCarousel = "show_attract_carousel"_L1;
+constexpr auto keyShowCatalogTopBanner = "show_catalog_top_banner"_L1;
+constexpr auto keyCarouselIntervalSeconds = "carousel_interval_seconds"_L1;
+constexpr auto keyPromoBanners = "promo_banners"_L1;
+constexpr auto keyCategoryEmojis = "category_emojis"_L1;
+constexpr auto keyCategorySubtitles = "category_subtitles"_L1;
+constexpr auto keyProductBadges = "product_badges"_L1;
+constexpr auto keyShowCaloriesOrPrepTime = "show_calories_or_prep_time"_L1;
+constexpr auto keyUpsellEnabled = "upsell_enabled"_L1;
+constexpr auto keyUpsellTitle = "upsell_title"_L1;
+constexpr auto keyUpsellCategory = "upsell_category"_L1;
+constexpr auto keyLogoFrameStyle = "logo_frame_style"_L1;
+constexpr auto keyLogoScale = "logo_scale"_L1;
+constexpr auto keyShowBrandNameUnderLogo = "show_brand_name_under_logo"_L1;
+constexpr auto keyAttractLayout = "attract_layout"_L1;
+constexpr auto keyKioskMenuLayout = "kiosk_menu_layout"_L1;
+constexpr auto keyTypographyStyle = "typography_style"_L1;
+constexpr auto keyCtaButtonStyle = "cta_button_style"_L1;
+constexpr auto keyAttractBackgroundImagePath = "attract_background_image_path"_L1;
+constexpr auto keyAttractOverlayOpacity = "attract_overlay_opacity"_L1;
+constexpr auto keyTvUseBrandIdentity = "tv_use_brand_identity"_L1;
+constexpr auto keyTvTickerMessage = "tv_ticker_message"_L1;
 
 // The identity's switches are only ever turned off by an explicit false.
 bool onUnlessFalse(const QJsonValue &v) { return mapread::flagFalseOnlyForFalse(v, false); }

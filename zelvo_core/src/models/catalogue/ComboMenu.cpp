@@ -4,6 +4,8 @@
 
 #include <QJsonArray>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // The map items of a list read as slots, other items skipped; a slot that
@@ -20,7 +22,7 @@ QList<ComboSlot> slotsOf(const QJsonArray &items) {
 // master's own encoding, so anything wrong inside it leaves the menu without
 // slots rather than losing the whole menu.
 QList<ComboSlot> readSlots(const QJsonObject &map) {
-    const QJsonValue json = mapread::get(map, QStringLiteral("slots_json"));
+    const QJsonValue json = mapread::get(map, "slots_json"_L1);
     if (json.isString() && !json.toString().trimmed().isEmpty()) {
         const QJsonValue decoded = mapread::decodeJson(json.toString());
         if (!decoded.isArray()) return {};
@@ -30,7 +32,7 @@ QList<ComboSlot> readSlots(const QJsonObject &map) {
             return {};
         }
     }
-    const QJsonValue list = mapread::get(map, QStringLiteral("slots"));
+    const QJsonValue list = mapread::get(map, "slots"_L1);
     if (list.isArray()) return slotsOf(list.toArray());
     return {};
 }
@@ -41,15 +43,13 @@ ComboMenu ComboMenu::fromMap(const QJsonObject &map) {
     using mapread::get;
     const ComboMenu d;
     ComboMenu m;
-    m._id = mapread::textOr(get(map, QStringLiteral("id")), d._id);
-    m._name = mapread::textOr(get(map, QStringLiteral("name")), d._name);
-    m._category = mapread::textOr(get(map, QStringLiteral("category")), d._category);
-    m._priceTtc =
-        mapread::numberOr(get(map, QStringLiteral("price_ttc")), d._priceTtc, QStringLiteral("price_ttc"));
-    m._vatRate =
-        mapread::numberOr(get(map, QStringLiteral("vat_rate")), d._vatRate, QStringLiteral("vat_rate"));
-    m._imagePath = mapread::optText(get(map, QStringLiteral("image_path")));
+    m._id = mapread::textOr(get(map, "id"_L1), d._id);
+    m._name = mapread::textOr(get(map, "name"_L1), d._name);
+    m._category = mapread::textOr(get(map, "category"_L1), d._category);
+    m._priceTtc = mapread::numberOr(get(map, "price_ttc"_L1), d._priceTtc, "price_ttc"_L1);
+    m._vatRate = mapread::numberOr(get(map, "vat_rate"_L1), d._vatRate, "vat_rate"_L1);
+    m._imagePath = mapread::optText(get(map, "image_path"_L1));
     m._comboSlots = readSlots(map);
-    m._isActive = mapread::flagFalseOnlyForFalse(get(map, QStringLiteral("is_active")), true);
+    m._isActive = mapread::flagFalseOnlyForFalse(get(map, "is_active"_L1), true);
     return m;
 }

@@ -4,14 +4,16 @@
 
 #include <QJsonArray>
 
+using namespace Qt::StringLiterals;
+
 ComboSlot ComboSlot::fromMap(const QJsonObject &map) {
     using mapread::get;
     const ComboSlot d;
     ComboSlot s;
-    s._name = mapread::textOr(get(map, QStringLiteral("name")), d._name);
-    s._allowedCategory = mapread::optText(get(map, QStringLiteral("allowed_category")));
+    s._name = mapread::textOr(get(map, "name"_L1), d._name);
+    s._allowedCategory = mapread::optText(get(map, "allowed_category"_L1));
 
-    const QJsonValue ids = get(map, QStringLiteral("allowed_product_ids"));
+    const QJsonValue ids = get(map, "allowed_product_ids"_L1);
     if (!ids.isUndefined() && !ids.isArray()) {
         throw MapReadError(QStringLiteral("allowed_product_ids"), QStringLiteral("a list"));
     }
@@ -21,9 +23,9 @@ ComboSlot ComboSlot::fromMap(const QJsonObject &map) {
         if (id > 0) s._allowedProductIds.append(id);
     }
 
-    s._isRequired = mapread::flagFalseOnlyForFalse(get(map, QStringLiteral("is_required")), true);
+    s._isRequired = mapread::flagFalseOnlyForFalse(get(map, "is_required"_L1), true);
     // The terminal orders one product per slot; a quantity that is not a
     // number still means the slot is malformed.
-    mapread::numberOr(get(map, QStringLiteral("quantity")), 0, QStringLiteral("quantity"));
+    mapread::numberOr(get(map, "quantity"_L1), 0, "quantity"_L1);
     return s;
 }

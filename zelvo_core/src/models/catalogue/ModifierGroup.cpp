@@ -6,6 +6,8 @@
 
 #include <utility>
 
+using namespace Qt::StringLiterals;
+
 using namespace mapread;
 
 namespace {
@@ -14,7 +16,7 @@ void offerProductId(const QJsonValue &v, QList<qint64> &out) {
     if (isAbsent(v)) return;
     std::optional<qint64> id;
     if (isNumber(v)) {
-        id = integerOr(v, 0, QStringLiteral("product_ids"));
+        id = integerOr(v, 0, "product_ids"_L1);
     } else {
         id = parseIntegerText(textForm(v));
     }
@@ -36,16 +38,13 @@ ModifierGroup::ModifierGroup(Fields fields)
 
 ModifierGroup ModifierGroup::fromMap(const QJsonObject &m, QList<ProductModifier> modifiers) {
     Fields f;
-    f.id = textOr(get(m, QStringLiteral("id")), QString());
-    f.name = textOr(get(m, QStringLiteral("name")), QString());
-    f.categoryFilter = trimmedText(get(m, QStringLiteral("category_filter")));
-    f.productIds = parseProductIds(first(m, {"product_ids", "productIds"}));
-    f.isRequired =
-        flagTrueUnlessZeroStrict(get(m, QStringLiteral("is_required")), QStringLiteral("is_required"));
-    f.minSelections =
-        integerOr(get(m, QStringLiteral("min_selections")), 0, QStringLiteral("min_selections"));
-    f.maxSelections =
-        integerOr(get(m, QStringLiteral("max_selections")), 1, QStringLiteral("max_selections"));
+    f.id = textOr(get(m, "id"_L1), QString());
+    f.name = textOr(get(m, "name"_L1), QString());
+    f.categoryFilter = trimmedText(get(m, "category_filter"_L1));
+    f.productIds = parseProductIds(first(m, {"product_ids"_L1, "productIds"_L1}));
+    f.isRequired = flagTrueUnlessZeroStrict(get(m, "is_required"_L1), "is_required"_L1);
+    f.minSelections = integerOr(get(m, "min_selections"_L1), 0, "min_selections"_L1);
+    f.maxSelections = integerOr(get(m, "max_selections"_L1), 1, "max_selections"_L1);
     f.modifiers = std::move(modifiers);
     return ModifierGroup(std::move(f));
 }

@@ -4,14 +4,16 @@
 
 #include <utility>
 
+using namespace Qt::StringLiterals;
+
 PosCategory::PosCategory(QString name, qint64 displayOrder)
     : _name(std::move(name))
     , _displayOrder(displayOrder) {}
 
 PosCategory PosCategory::fromMap(const QJsonObject &m) {
-    const QJsonValue order = mapread::get(m, QStringLiteral("display_order"));
+    const QJsonValue order = mapread::get(m, "display_order"_L1);
     // Only a real number orders a category; a numeric text does not count.
     const qint64 displayOrder =
-        mapread::isNumber(order) ? mapread::integerOr(order, 0, QStringLiteral("display_order")) : 0;
-    return PosCategory(mapread::textOr(mapread::get(m, QStringLiteral("name")), QString()), displayOrder);
+        mapread::isNumber(order) ? mapread::integerOr(order, 0, "display_order"_L1) : 0;
+    return PosCategory(mapread::textOr(mapread::get(m, "name"_L1), QString()), displayOrder);
 }

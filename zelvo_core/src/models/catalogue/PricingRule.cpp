@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 const QList<int> everyDay{1, 2, 3, 4, 5, 6, 7};
@@ -26,12 +28,12 @@ QList<int> weekdaysOf(const QJsonArray &items) {
 // days_json (JSON text) wins over days_of_week (a list); anything unreadable
 // means every day rather than no day at all.
 QList<int> readDays(const QJsonObject &map) {
-    const QJsonValue json = mapread::get(map, QStringLiteral("days_json"));
+    const QJsonValue json = mapread::get(map, "days_json"_L1);
     if (json.isString() && !json.toString().trimmed().isEmpty()) {
         const QJsonValue decoded = mapread::decodeJson(json.toString());
         return decoded.isArray() ? weekdaysOf(decoded.toArray()) : everyDay;
     }
-    const QJsonValue list = mapread::get(map, QStringLiteral("days_of_week"));
+    const QJsonValue list = mapread::get(map, "days_of_week"_L1);
     if (list.isArray()) return weekdaysOf(list.toArray());
     return everyDay;
 }
@@ -44,19 +46,19 @@ PricingRule PricingRule::fromMap(const QJsonObject &map) {
     using mapread::get;
     const PricingRule d;
     PricingRule r;
-    r._discountType = mapread::textOr(get(map, QStringLiteral("discount_type")), d._discountType);
-    r._discountValue = mapread::numberOr(get(map, QStringLiteral("discount_value")), d._discountValue,
-                                         QStringLiteral("discount_value"));
-    r._targetScope = mapread::textOr(get(map, QStringLiteral("target_scope")), d._targetScope);
-    r._targetCategory = mapread::optText(get(map, QStringLiteral("target_category")));
-    r._targetProductId = mapread::integerOrIntegerText(get(map, QStringLiteral("target_product_id")));
+    r._discountType = mapread::textOr(get(map, "discount_type"_L1), d._discountType);
+    r._discountValue =
+        mapread::numberOr(get(map, "discount_value"_L1), d._discountValue, "discount_value"_L1);
+    r._targetScope = mapread::textOr(get(map, "target_scope"_L1), d._targetScope);
+    r._targetCategory = mapread::optText(get(map, "target_category"_L1));
+    r._targetProductId = mapread::integerOrIntegerText(get(map, "target_product_id"_L1));
     r._days = readDays(map);
-    r._startTime = mapread::textOr(get(map, QStringLiteral("start_time")), d._startTime);
-    r._endTime = mapread::textOr(get(map, QStringLiteral("end_time")), d._endTime);
-    r._isActive = mapread::flagFalseOnlyForFalse(get(map, QStringLiteral("is_active")), true);
+    r._startTime = mapread::textOr(get(map, "start_time"_L1), d._startTime);
+    r._endTime = mapread::textOr(get(map, "end_time"_L1), d._endTime);
+    r._isActive = mapread::flagFalseOnlyForFalse(get(map, "is_active"_L1), true);
     // Not used for pricing (the lowest price wins), but a priority that is not
     // a number means the rule is malformed.
-    mapread::numberOr(get(map, QStringLiteral("priority")), 0, QStringLiteral("priority"));
+    mapread::numberOr(get(map, "priority"_L1), 0, "priority"_L1);
     return r;
 }
 

@@ -5,20 +5,22 @@
 #include <initializer_list>
 #include <utility>
 
+using namespace Qt::StringLiterals;
+
 using namespace mapread;
 
 namespace {
 
-QJsonValue at(const QJsonObject &m, const char *key) { return get(m, QLatin1String(key)); }
-
 // A real that may also come as numeric text; absent or unparsable gives def.
-double real(const QJsonObject &m, const char *key, double def) { return lenientNumberOr(at(m, key), def); }
+double real(const QJsonObject &m, QLatin1StringView key, double def) {
+    return lenientNumberOr(get(m, key), def);
+}
 
 // A key chain for a real: a number under any of the keys wins, in key order;
 // only then is the text of the first present key parsed.
-double realChain(const QJsonObject &m, std::initializer_list<const char *> keys, double def) {
-    for (const char *k : keys) {
-        const QJsonValue v = at(m, k);
+double realChain(const QJsonObject &m, std::initializer_list<QLatin1StringView> keys, double def) {
+    for (const QLatin1StringView k : keys) {
+        const QJsonValue v = get(m, k);
         if (isNumber(v)) return v.toDouble();
     }
     return lenientNumberOr(first(m, keys), def);
@@ -38,12 +40,12 @@ bool isTypeOne(const QJsonValue &v) {
 }
 
 qint64 readIsService(const QJsonObject &m) {
-    const QJsonValue v = at(m, "is_service");
-    if (isNumber(v)) return integerOr(v, 0, QStringLiteral("is_service"));
-    return isTypeOne(at(m, "fk_product_type")) || isTypeOne(at(m, "type")) ? 1 : 0;
+    const QJsonValue v = get(m, "is_service"_L1);
+    if (isNumber(v)) return integerOr(v, 0, "is_service"_L1);
+    return isTypeOne(get(m, "fk_product_type"_L1)) || isTypeOne(get(m, "type"_L1)) ? 1 : 0;
 }
 
-std::optional<QString> text(const QJsonObject &m, const char *key) { return optText(at(m, key)); }
+std::optional<QString> text(const QJsonObject &m, QLatin1StringView key) { return optText(get(m, key)); }
 
 } // namespace
 
@@ -52,35 +54,35 @@ Product::Product(Fields fields)
 
 Product Product::fromMap(const QJsonObject &m) {
     Fields f;
-    f.id = integerOrIntegerText(at(m, "id")).value_or(0);
-    f.ref = textOr(at(m, "ref"), QString());
-    f.label = textOr(at(m, "label"), QString());
-    f.barcode = barcodeText(at(m, "barcode"));
-    f.priceTtc = real(m, "price_ttc", 0);
-    f.priceHt = realChain(m, {"price_ht", "price"}, 0);
-    f.vatRate = realChain(m, {"vat_rate", "tva_tx"}, 20);
-    f.costPriceHt = realChain(m, {"cost_price_ht", "cost_price", "pmp"}, 0);
-    f.stockReel = real(m, "stock_reel", 0);
+    f.id = integerOrIntegerText(get(m, "id"_L1)).value_or(0);
+    f.ref = textOr(get(m, "ref"_L1), QString());
+    f.label = textOr(get(m, "label"_L1), QString());
+    f.barcode = barcodeText(get(m, "barcode"_L1));
+    f.priceTtc = real(m, "price_ttc"_L1, 0);
+    f.priceHt = realChain(m, {"price_ht"_L1, "price"_L1}, 0);
+    f.vatRate = realChain(m, {"vat_rate"_L1, "tva_tx"_L1}, 20);
+    f.costPriceHt = realChain(m, {"cost_price_ht"_L1, "cost_price"_L1, "pmp"_L1}, 0);
+    f.stockReel = real(m, "stock_reel"_L1, 0);
     f.isService = readIsService(m);
-    f.category = textOr(at(m, "category"), QStringLiteral("Général"));
-    f.subcategory = text(m, "subcategory");
-    f.subsubcategory = text(m, "subsubcategory");
-    f.colorHex = text(m, "color_hex");
-    f.imagePath = resolveImagePath(text(m, "image_path"));
-    f.supplierId = integerOrIntegerText(at(m, "supplier_id"));
-    f.supplierName = text(m, "supplier_name");
-    f.warehouseId = integerOrIntegerText(at(m, "warehouse_id"));
-    f.kitchenStation = text(m, "kitchen_station");
-    f.defaultCourse = text(m, "default_course");
-    f.is86 = flagOneOrTrue(at(m, "is_86"));
-    f.minStockAlert = real(m, "min_stock_alert", 0);
-    f.priceWholesale = real(m, "price_wholesale", 0);
-    f.packBarcode = barcodeText(at(m, "pack_barcode"));
-    f.packQty = real(m, "pack_qty", 0);
-    f.packPriceTtc = real(m, "pack_price_ttc", 0);
-    f.trackImei = flagOneOrTrue(at(m, "track_imei"));
-    f.trackLots = flagOneOrTrue(at(m, "track_lots"));
-    f.hasVariants = flagOneOrTrue(at(m, "has_variants"));
+    f.category = textOr(get(m, "category"_L1), QStringLiteral("Général"));
+    f.subcategory = text(m, "subcategory"_L1);
+    f.subsubcategory = text(m, "subsubcategory"_L1);
+    f.colorHex = text(m, "color_hex"_L1);
+    f.imagePath = resolveImagePath(text(m, "image_path"_L1));
+    f.supplierId = integerOrIntegerText(get(m, "supplier_id"_L1));
+    f.supplierName = text(m, "supplier_name"_L1);
+    f.warehouseId = integerOrIntegerText(get(m, "warehouse_id"_L1));
+    f.kitchenStation = text(m, "kitchen_station"_L1);
+    f.defaultCourse = text(m, "default_course"_L1);
+    f.is86 = flagOneOrTrue(get(m, "is_86"_L1));
+    f.minStockAlert = real(m, "min_stock_alert"_L1, 0);
+    f.priceWholesale = real(m, "price_wholesale"_L1, 0);
+    f.packBarcode = barcodeText(get(m, "pack_barcode"_L1));
+    f.packQty = real(m, "pack_qty"_L1, 0);
+    f.packPriceTtc = real(m, "pack_price_ttc"_L1, 0);
+    f.trackImei = flagOneOrTrue(get(m, "track_imei"_L1));
+    f.trackLots = flagOneOrTrue(get(m, "track_lots"_L1));
+    f.hasVariants = flagOneOrTrue(get(m, "has_variants"_L1));
     return Product(std::move(f));
 }
 

@@ -4,6 +4,8 @@
 
 #include <utility>
 
+using namespace Qt::StringLiterals;
+
 using namespace mapread;
 
 ProductModifier::ProductModifier(Fields fields)
@@ -11,13 +13,12 @@ ProductModifier::ProductModifier(Fields fields)
 
 ProductModifier ProductModifier::fromMap(const QJsonObject &m) {
     Fields f;
-    f.id = textOr(get(m, QStringLiteral("id")), QString());
-    f.groupId = textOr(get(m, QStringLiteral("group_id")), QString());
-    f.name = textOr(get(m, QStringLiteral("name")), QString());
-    f.priceDelta = numberOr(get(m, QStringLiteral("price_delta")), 0, QStringLiteral("price_delta"));
-    f.isDefault =
-        flagTrueUnlessZeroStrict(get(m, QStringLiteral("is_default")), QStringLiteral("is_default"));
-    f.maxQty = integerOr(get(m, QStringLiteral("max_qty")), 1, QStringLiteral("max_qty"));
+    f.id = textOr(get(m, "id"_L1), QString());
+    f.groupId = textOr(get(m, "group_id"_L1), QString());
+    f.name = textOr(get(m, "name"_L1), QString());
+    f.priceDelta = numberOr(get(m, "price_delta"_L1), 0, "price_delta"_L1);
+    f.isDefault = flagTrueUnlessZeroStrict(get(m, "is_default"_L1), "is_default"_L1);
+    f.maxQty = integerOr(get(m, "max_qty"_L1), 1, "max_qty"_L1);
     return ProductModifier(std::move(f));
 }
 

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
+using namespace Qt::StringLiterals;
+
 using namespace mapread;
 
 namespace BilliardSessionStatuses {
@@ -63,34 +65,35 @@ QString kindWord(TableKind k) {
 
 BilliardSession BilliardSession::fromMap(const QJsonObject &m) {
     Args a;
-    a.id = textOr(get(m, "id"), a.id);
-    a.tableId = textOr(get(m, "table_id"), a.tableId);
-    a.tableName = textOr(get(m, "table_name"), a.tableName);
-    a.floorName = optText(get(m, "floor_name"));
-    a.tableKind = TableKinds::fromString(optText(get(m, "table_kind")));
-    a.billingMode = BilliardBillingModes::fromString(optText(get(m, "billing_mode")));
-    a.status = BilliardSessionStatuses::fromString(optText(get(m, "status")));
+    a.id = textOr(get(m, "id"_L1), a.id);
+    a.tableId = textOr(get(m, "table_id"_L1), a.tableId);
+    a.tableName = textOr(get(m, "table_name"_L1), a.tableName);
+    a.floorName = optText(get(m, "floor_name"_L1));
+    a.tableKind = TableKinds::fromString(optText(get(m, "table_kind"_L1)));
+    a.billingMode = BilliardBillingModes::fromString(optText(get(m, "billing_mode"_L1)));
+    a.status = BilliardSessionStatuses::fromString(optText(get(m, "status"_L1)));
     // A session without a readable start is taken as started now (the Args default).
-    if (auto started = dateTime(get(m, "started_at"))) a.startedAt = *started;
-    a.pausedAt = dateTime(get(m, "paused_at"));
-    a.endedAt = dateTime(get(m, "ended_at"));
+    if (auto started = dateTime(get(m, "started_at"_L1))) a.startedAt = *started;
+    a.pausedAt = dateTime(get(m, "paused_at"_L1));
+    a.endedAt = dateTime(get(m, "ended_at"_L1));
     a.pausedTotalSeconds =
-        integerOr(get(m, "paused_total_seconds"), a.pausedTotalSeconds, "paused_total_seconds");
-    a.prepaidMinutes = integerOr(get(m, "prepaid_minutes"), a.prepaidMinutes, "prepaid_minutes");
-    a.gamesCount = integerOr(get(m, "games_count"), a.gamesCount, "games_count");
-    a.hourlyRate = numberOr(get(m, "hourly_rate"), a.hourlyRate, "hourly_rate");
-    a.nightHourlyRate = numberOr(get(m, "night_hourly_rate"), a.nightHourlyRate, "night_hourly_rate");
-    a.nightStartHour = integerOr(get(m, "night_start_hour"), a.nightStartHour, "night_start_hour");
-    a.perGameRate = numberOr(get(m, "per_game_rate"), a.perGameRate, "per_game_rate");
-    a.minChargeMinutes = integerOr(get(m, "min_charge_minutes"), a.minChargeMinutes, "min_charge_minutes");
-    a.roundingMinutes = integerOr(get(m, "rounding_minutes"), a.roundingMinutes, "rounding_minutes");
-    a.manualAdjustment = numberOr(get(m, "manual_adjustment"), a.manualAdjustment, "manual_adjustment");
-    a.computedAmount = numberOr(get(m, "computed_amount"), a.computedAmount, "computed_amount");
-    a.operatorName = optText(get(m, "operator_name"));
-    a.supervisorName = optText(get(m, "supervisor_name"));
-    a.cancelReason = optText(get(m, "cancel_reason"));
-    a.saleRef = optText(get(m, "sale_ref"));
-    a.notes = optText(get(m, "notes"));
+        integerOr(get(m, "paused_total_seconds"_L1), a.pausedTotalSeconds, "paused_total_seconds"_L1);
+    a.prepaidMinutes = integerOr(get(m, "prepaid_minutes"_L1), a.prepaidMinutes, "prepaid_minutes"_L1);
+    a.gamesCount = integerOr(get(m, "games_count"_L1), a.gamesCount, "games_count"_L1);
+    a.hourlyRate = numberOr(get(m, "hourly_rate"_L1), a.hourlyRate, "hourly_rate"_L1);
+    a.nightHourlyRate = numberOr(get(m, "night_hourly_rate"_L1), a.nightHourlyRate, "night_hourly_rate"_L1);
+    a.nightStartHour = integerOr(get(m, "night_start_hour"_L1), a.nightStartHour, "night_start_hour"_L1);
+    a.perGameRate = numberOr(get(m, "per_game_rate"_L1), a.perGameRate, "per_game_rate"_L1);
+    a.minChargeMinutes =
+        integerOr(get(m, "min_charge_minutes"_L1), a.minChargeMinutes, "min_charge_minutes"_L1);
+    a.roundingMinutes = integerOr(get(m, "rounding_minutes"_L1), a.roundingMinutes, "rounding_minutes"_L1);
+    a.manualAdjustment = numberOr(get(m, "manual_adjustment"_L1), a.manualAdjustment, "manual_adjustment"_L1);
+    a.computedAmount = numberOr(get(m, "computed_amount"_L1), a.computedAmount, "computed_amount"_L1);
+    a.operatorName = optText(get(m, "operator_name"_L1));
+    a.supervisorName = optText(get(m, "supervisor_name"_L1));
+    a.cancelReason = optText(get(m, "cancel_reason"_L1));
+    a.saleRef = optText(get(m, "sale_ref"_L1));
+    a.notes = optText(get(m, "notes"_L1));
     return BilliardSession(std::move(a));
 }
 

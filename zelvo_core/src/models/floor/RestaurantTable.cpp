@@ -3,39 +3,41 @@
 #include "utils/MapReader.h"
 #include "utils/ZelvoClock.h"
 
+using namespace Qt::StringLiterals;
+
 using namespace mapread;
 
 RestaurantTable RestaurantTable::fromMap(const QJsonObject &m) {
     Args a;
-    a.id = textOr(get(m, "id"), a.id);
-    a.floorId = textOr(get(m, "floor_id"), a.floorId);
-    a.numberOrName = textOr(get(m, "number_or_name"), a.numberOrName);
-    a.seats = integerOr(get(m, "seats"), a.seats, "seats");
-    a.shape = TableShapes::fromString(optText(get(m, "shape")));
-    a.posX = numberOr(get(m, "pos_x"), a.posX, "pos_x");
-    a.posY = numberOr(get(m, "pos_y"), a.posY, "pos_y");
-    a.width = numberOr(get(m, "width"), a.width, "width");
-    a.height = numberOr(get(m, "height"), a.height, "height");
-    a.status = TableStatuses::fromString(optText(get(m, "status")));
-    a.activeOrderId = optText(get(m, "active_order_id"));
-    a.activeOrderNumber = optText(get(m, "active_order_number"));
-    a.waiterName = optText(get(m, "waiter_name"));
-    a.activeWaiterId = truncatedIntegerOrIntegerText(get(m, "active_waiter_id"));
-    a.assignedWaiterId = truncatedIntegerOrIntegerText(get(m, "assigned_waiter_id"));
-    a.assignedWaiterName = optText(get(m, "assigned_waiter_name"));
-    a.seatedAt = dateTime(get(m, "seated_at"));
-    a.totalAmount = numberOr(get(m, "total_amount"), a.totalAmount, "total_amount");
-    a.guestCount = integerOr(get(m, "guest_count"), a.guestCount, "guest_count");
-    a.notes = optText(get(m, "notes"));
-    a.tableKind = TableKinds::fromString(optText(get(m, "table_kind")));
-    a.billiardBillingMode = BilliardBillingModes::fromString(optText(get(m, "billiard_billing_mode")));
-    a.hourlyRate = numberOr(get(m, "hourly_rate"), a.hourlyRate, "hourly_rate");
-    a.nightHourlyRate = numberOr(get(m, "night_hourly_rate"), a.nightHourlyRate, "night_hourly_rate");
-    a.perGameRate = numberOr(get(m, "per_game_rate"), a.perGameRate, "per_game_rate");
-    a.relayType = BilliardRelayTypes::fromString(optText(get(m, "relay_type")));
-    a.relayHost = optText(get(m, "relay_host"));
-    a.relayChannel = integerOr(get(m, "relay_channel"), a.relayChannel, "relay_channel");
-    a.relayTriggerMode = BilliardRelayTriggerModes::fromString(optText(get(m, "relay_trigger_mode")));
+    a.id = textOr(get(m, "id"_L1), a.id);
+    a.floorId = textOr(get(m, "floor_id"_L1), a.floorId);
+    a.numberOrName = textOr(get(m, "number_or_name"_L1), a.numberOrName);
+    a.seats = integerOr(get(m, "seats"_L1), a.seats, "seats"_L1);
+    a.shape = TableShapes::fromString(optText(get(m, "shape"_L1)));
+    a.posX = numberOr(get(m, "pos_x"_L1), a.posX, "pos_x"_L1);
+    a.posY = numberOr(get(m, "pos_y"_L1), a.posY, "pos_y"_L1);
+    a.width = numberOr(get(m, "width"_L1), a.width, "width"_L1);
+    a.height = numberOr(get(m, "height"_L1), a.height, "height"_L1);
+    a.status = TableStatuses::fromString(optText(get(m, "status"_L1)));
+    a.activeOrderId = optText(get(m, "active_order_id"_L1));
+    a.activeOrderNumber = optText(get(m, "active_order_number"_L1));
+    a.waiterName = optText(get(m, "waiter_name"_L1));
+    a.activeWaiterId = truncatedIntegerOrIntegerText(get(m, "active_waiter_id"_L1));
+    a.assignedWaiterId = truncatedIntegerOrIntegerText(get(m, "assigned_waiter_id"_L1));
+    a.assignedWaiterName = optText(get(m, "assigned_waiter_name"_L1));
+    a.seatedAt = dateTime(get(m, "seated_at"_L1));
+    a.totalAmount = numberOr(get(m, "total_amount"_L1), a.totalAmount, "total_amount"_L1);
+    a.guestCount = integerOr(get(m, "guest_count"_L1), a.guestCount, "guest_count"_L1);
+    a.notes = optText(get(m, "notes"_L1));
+    a.tableKind = TableKinds::fromString(optText(get(m, "table_kind"_L1)));
+    a.billiardBillingMode = BilliardBillingModes::fromString(optText(get(m, "billiard_billing_mode"_L1)));
+    a.hourlyRate = numberOr(get(m, "hourly_rate"_L1), a.hourlyRate, "hourly_rate"_L1);
+    a.nightHourlyRate = numberOr(get(m, "night_hourly_rate"_L1), a.nightHourlyRate, "night_hourly_rate"_L1);
+    a.perGameRate = numberOr(get(m, "per_game_rate"_L1), a.perGameRate, "per_game_rate"_L1);
+    a.relayType = BilliardRelayTypes::fromString(optText(get(m, "relay_type"_L1)));
+    a.relayHost = optText(get(m, "relay_host"_L1));
+    a.relayChannel = integerOr(get(m, "relay_channel"_L1), a.relayChannel, "relay_channel"_L1);
+    a.relayTriggerMode = BilliardRelayTriggerModes::fromString(optText(get(m, "relay_trigger_mode"_L1)));
     return RestaurantTable(std::move(a));
 }
 

@@ -4,6 +4,8 @@
 
 #include <QJsonArray>
 
+using namespace Qt::StringLiterals;
+
 using namespace mapread;
 
 namespace {
@@ -24,35 +26,35 @@ QStringList readModifiers(const QJsonValue &v) {
 
 KitchenOrderItem KitchenOrderItem::fromMap(const QJsonObject &m) {
     Args a;
-    a.id = textOr(get(m, "id"), a.id);
-    a.kitchenOrderId = textOr(get(m, "kitchen_order_id"), a.kitchenOrderId);
-    a.productId = integerOr(get(m, "product_id"), a.productId, "product_id");
-    a.productRef = textOr(get(m, "product_ref"), a.productRef);
-    a.productLabel = textOr(get(m, "product_label"), a.productLabel);
-    a.quantity = numberOr(get(m, "quantity"), a.quantity, "quantity");
-    a.course = CourseTypes::fromString(optText(get(m, "course")));
-    a.status = KitchenStatuses::fromString(optText(get(m, "status")));
-    a.modifiers = readModifiers(get(m, "modifiers_json"));
-    a.notes = optText(get(m, "notes"));
-    a.station = KitchenStations::fromString(optText(get(m, "station")));
-    a.preparedAt = dateTime(get(m, "prepared_at"));
+    a.id = textOr(get(m, "id"_L1), a.id);
+    a.kitchenOrderId = textOr(get(m, "kitchen_order_id"_L1), a.kitchenOrderId);
+    a.productId = integerOr(get(m, "product_id"_L1), a.productId, "product_id"_L1);
+    a.productRef = textOr(get(m, "product_ref"_L1), a.productRef);
+    a.productLabel = textOr(get(m, "product_label"_L1), a.productLabel);
+    a.quantity = numberOr(get(m, "quantity"_L1), a.quantity, "quantity"_L1);
+    a.course = CourseTypes::fromString(optText(get(m, "course"_L1)));
+    a.status = KitchenStatuses::fromString(optText(get(m, "status"_L1)));
+    a.modifiers = readModifiers(get(m, "modifiers_json"_L1));
+    a.notes = optText(get(m, "notes"_L1));
+    a.station = KitchenStations::fromString(optText(get(m, "station"_L1)));
+    a.preparedAt = dateTime(get(m, "prepared_at"_L1));
     return KitchenOrderItem(std::move(a));
 }
 
 QJsonObject KitchenOrderItem::toMap() const {
     QJsonObject m;
-    m.insert("id", _fields.id);
-    m.insert("kitchen_order_id", _fields.kitchenOrderId);
-    m.insert("product_id", _fields.productId);
-    m.insert("product_ref", _fields.productRef);
-    m.insert("product_label", _fields.productLabel);
-    m.insert("quantity", _fields.quantity);
-    m.insert("course", CourseTypes::name(_fields.course));
-    m.insert("status", KitchenStatuses::name(_fields.status));
-    m.insert("modifiers_json", compactJson(QJsonArray::fromStringList(_fields.modifiers)));
-    m.insert("notes", orNull(_fields.notes));
-    m.insert("station", KitchenStations::name(_fields.station));
-    m.insert("prepared_at", isoOrNull(_fields.preparedAt));
+    m.insert("id"_L1, _fields.id);
+    m.insert("kitchen_order_id"_L1, _fields.kitchenOrderId);
+    m.insert("product_id"_L1, _fields.productId);
+    m.insert("product_ref"_L1, _fields.productRef);
+    m.insert("product_label"_L1, _fields.productLabel);
+    m.insert("quantity"_L1, _fields.quantity);
+    m.insert("course"_L1, CourseTypes::name(_fields.course));
+    m.insert("status"_L1, KitchenStatuses::name(_fields.status));
+    m.insert("modifiers_json"_L1, compactJson(QJsonArray::fromStringList(_fields.modifiers)));
+    m.insert("notes"_L1, orNull(_fields.notes));
+    m.insert("station"_L1, KitchenStations::name(_fields.station));
+    m.insert("prepared_at"_L1, isoOrNull(_fields.preparedAt));
     return m;
 }
 

@@ -3,17 +3,19 @@
 #include "utils/MapReader.h"
 #include "utils/ZelvoClock.h"
 
+using namespace Qt::StringLiterals;
+
 DiscoveredMasterPos DiscoveredMasterPos::fromJson(const QJsonObject &map, const QString &fallbackIp) {
     using namespace mapread;
     DiscoveredMasterPos m;
-    m._ip = trimmedText(get(map, "ip")).value_or(fallbackIp);
-    m._port = portInRange(integerOrIntegerText(get(map, "port"))).value_or(defaultPort);
-    m._storeName = trimmedText(get(map, "store_name")).value_or(defaultStoreName());
-    m._masterHwid = textOr(get(map, "master_hwid"), m._masterHwid);
-    m._tenantSlug = textOr(get(map, "tenant_slug"), m._tenantSlug);
-    m._pairingCodeRequired = flagTrueOnlyForTrue(get(map, "pairing_code_required"));
-    m._currencySymbol = textOr(get(map, "currency_symbol"), m._currencySymbol);
-    m._version = textOr(get(map, "version"), m._version);
+    m._ip = trimmedText(get(map, "ip"_L1)).value_or(fallbackIp);
+    m._port = portInRange(integerOrIntegerText(get(map, "port"_L1))).value_or(defaultPort);
+    m._storeName = trimmedText(get(map, "store_name"_L1)).value_or(defaultStoreName());
+    m._masterHwid = textOr(get(map, "master_hwid"_L1), m._masterHwid);
+    m._tenantSlug = textOr(get(map, "tenant_slug"_L1), m._tenantSlug);
+    m._pairingCodeRequired = flagTrueOnlyForTrue(get(map, "pairing_code_required"_L1));
+    m._currencySymbol = textOr(get(map, "currency_symbol"_L1), m._currencySymbol);
+    m._version = textOr(get(map, "version"_L1), m._version);
     // Written as local time without a zone, whatever zone the clock gives.
     m._discoveredAt = ZelvoClock::now().toLocalTime();
     return m;
@@ -21,15 +23,15 @@ DiscoveredMasterPos DiscoveredMasterPos::fromJson(const QJsonObject &map, const 
 
 QJsonObject DiscoveredMasterPos::toJson() const {
     return QJsonObject{
-        {"ip", _ip},
-        {"port", _port},
-        {"store_name", _storeName},
-        {"master_hwid", _masterHwid},
-        {"tenant_slug", _tenantSlug},
-        {"pairing_code_required", _pairingCodeRequired},
-        {"currency_symbol", _currencySymbol},
-        {"version", _version},
-        {"discovered_at", mapread::isoOrNull(_discoveredAt)},
+        {"ip"_L1, _ip},
+        {"port"_L1, _port},
+        {"store_name"_L1, _storeName},
+        {"master_hwid"_L1, _masterHwid},
+        {"tenant_slug"_L1, _tenantSlug},
+        {"pairing_code_required"_L1, _pairingCodeRequired},
+        {"currency_symbol"_L1, _currencySymbol},
+        {"version"_L1, _version},
+        {"discovered_at"_L1, mapread::isoOrNull(_discoveredAt)},
     };
 }
 

@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <QStringDecoder>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // The link records' integer reading: a JSON integer, or the text of one.
@@ -85,35 +87,35 @@ private:
 LanLeaseToken LanLeaseToken::fromJson(const QJsonObject &map) {
     using namespace mapread;
     LanLeaseToken t;
-    t._deviceId = textOr(get(map, "device_id"), t._deviceId);
-    t._deviceName = textOr(get(map, "device_name"), t._deviceName);
-    t._appType = SatelliteAppTypes::fromCode(optText(get(map, "app_type")));
-    t._clientName = textOr(get(map, "client_name"), t._clientName);
-    t._tenantSlug = textOr(get(map, "tenant_slug"), t._tenantSlug);
-    t._masterHwid = textOr(get(map, "master_hwid"), t._masterHwid);
-    t._masterIp = textOr(get(map, "master_ip"), t._masterIp);
-    t._masterPort = portInRange(integerOrIntegerText(get(map, "master_port"))).value_or(defaultMasterPort);
-    t._currencySymbol = textOr(get(map, "currency_symbol"), t._currencySymbol);
-    t._issuedAtMs = linkInteger(get(map, "issued_at_ms"), 0);
-    t._validUntilMs = linkInteger(get(map, "valid_until_ms"), 0);
-    t._signature = textOr(get(map, "signature"), t._signature);
+    t._deviceId = textOr(get(map, "device_id"_L1), t._deviceId);
+    t._deviceName = textOr(get(map, "device_name"_L1), t._deviceName);
+    t._appType = SatelliteAppTypes::fromCode(optText(get(map, "app_type"_L1)));
+    t._clientName = textOr(get(map, "client_name"_L1), t._clientName);
+    t._tenantSlug = textOr(get(map, "tenant_slug"_L1), t._tenantSlug);
+    t._masterHwid = textOr(get(map, "master_hwid"_L1), t._masterHwid);
+    t._masterIp = textOr(get(map, "master_ip"_L1), t._masterIp);
+    t._masterPort = portInRange(integerOrIntegerText(get(map, "master_port"_L1))).value_or(defaultMasterPort);
+    t._currencySymbol = textOr(get(map, "currency_symbol"_L1), t._currencySymbol);
+    t._issuedAtMs = linkInteger(get(map, "issued_at_ms"_L1), 0);
+    t._validUntilMs = linkInteger(get(map, "valid_until_ms"_L1), 0);
+    t._signature = textOr(get(map, "signature"_L1), t._signature);
     return t;
 }
 
 QJsonObject LanLeaseToken::toJson() const {
     return QJsonObject{
-        {"device_id", _deviceId},
-        {"device_name", _deviceName},
-        {"app_type", SatelliteAppTypes::code(_appType)},
-        {"client_name", _clientName},
-        {"tenant_slug", _tenantSlug},
-        {"master_hwid", _masterHwid},
-        {"master_ip", _masterIp},
-        {"master_port", _masterPort},
-        {"currency_symbol", _currencySymbol},
-        {"issued_at_ms", _issuedAtMs},
-        {"valid_until_ms", _validUntilMs},
-        {"signature", _signature},
+        {"device_id"_L1, _deviceId},
+        {"device_name"_L1, _deviceName},
+        {"app_type"_L1, SatelliteAppTypes::code(_appType)},
+        {"client_name"_L1, _clientName},
+        {"tenant_slug"_L1, _tenantSlug},
+        {"master_hwid"_L1, _masterHwid},
+        {"master_ip"_L1, _masterIp},
+        {"master_port"_L1, _masterPort},
+        {"currency_symbol"_L1, _currencySymbol},
+        {"issued_at_ms"_L1, _issuedAtMs},
+        {"valid_until_ms"_L1, _validUntilMs},
+        {"signature"_L1, _signature},
     };
 }
 

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <utility>
 
+using namespace Qt::StringLiterals;
+
 using namespace mapread;
 
 namespace {
@@ -22,8 +24,6 @@ void addSerial(QStringList &list, const QString &serial) {
     const QString t = serial.trimmed();
     if (!t.isEmpty() && !list.contains(t)) list.append(t);
 }
-
-QJsonValue at(const QJsonObject &m, const char *key) { return get(m, QLatin1String(key)); }
 
 // A list, or a text holding a JSON list; anything else (undecodable text
 // included) gives no serials.
@@ -107,28 +107,28 @@ CartItem::CartItem(Product product, double quantity, Args args)
 
 CartItem CartItem::fromMap(const QJsonObject &m, const Product &product) {
     Args a;
-    a.discountType = DiscountTypes::fromString(optText(at(m, "discount_type")));
-    const std::optional<double> vatRate = optNumber(at(m, "vat_rate"), QStringLiteral("vat_rate"));
-    a.vatRateOverride = optNumber(at(m, "vat_rate_override"), QStringLiteral("vat_rate_override"));
-    a.selectedModifiers = readModifiers(at(m, "modifiers_json"));
-    a.lineId = trimmedText(first(m, {"line_id", "lineId"}));
-    a.serialNumber = trimmedText(first(m, {"serial_number", "serialNumber"}));
-    a.serialNumbers = readSerialList(first(m, {"serial_numbers", "serialNumbers"}));
-    a.variantId = integerOrIntegerText(first(m, {"variant_id", "variantId"}));
-    a.variantLabel = trimmedText(first(m, {"variant_label", "variantLabel"}));
-    a.lotId = integerOrIntegerText(first(m, {"lot_id", "lotId"}));
-    a.lotNumber = trimmedText(first(m, {"lot_number", "lotNumber"}));
-    const double quantity = requiredNumber(at(m, "quantity"), QStringLiteral("quantity"));
-    a.customUnitPriceTtc = requiredNumber(at(m, "unit_price_ttc"), QStringLiteral("unit_price_ttc"));
-    a.discountPercent = numberOr(at(m, "discount_percent"), 0, QStringLiteral("discount_percent"));
-    a.discountAmount = numberOr(at(m, "discount_amount"), 0, QStringLiteral("discount_amount"));
-    a.note = optText(at(m, "note"));
-    a.course = CourseTypes::fromString(optText(at(m, "course")));
-    a.sentToKitchenQty = numberOr(at(m, "sent_to_kitchen_qty"), 0, QStringLiteral("sent_to_kitchen_qty"));
-    a.isHeld = flagOneOrTrue(at(m, "is_held"));
-    a.seatNumber = optInteger(at(m, "seat_number"), QStringLiteral("seat_number"));
-    a.isComp = flagOneOrTrue(at(m, "is_comp"));
-    a.compReason = optText(at(m, "comp_reason"));
+    a.discountType = DiscountTypes::fromString(optText(get(m, "discount_type"_L1)));
+    const std::optional<double> vatRate = optNumber(get(m, "vat_rate"_L1), "vat_rate"_L1);
+    a.vatRateOverride = optNumber(get(m, "vat_rate_override"_L1), "vat_rate_override"_L1);
+    a.selectedModifiers = readModifiers(get(m, "modifiers_json"_L1));
+    a.lineId = trimmedText(first(m, {"line_id"_L1, "lineId"_L1}));
+    a.serialNumber = trimmedText(first(m, {"serial_number"_L1, "serialNumber"_L1}));
+    a.serialNumbers = readSerialList(first(m, {"serial_numbers"_L1, "serialNumbers"_L1}));
+    a.variantId = integerOrIntegerText(first(m, {"variant_id"_L1, "variantId"_L1}));
+    a.variantLabel = trimmedText(first(m, {"variant_label"_L1, "variantLabel"_L1}));
+    a.lotId = integerOrIntegerText(first(m, {"lot_id"_L1, "lotId"_L1}));
+    a.lotNumber = trimmedText(first(m, {"lot_number"_L1, "lotNumber"_L1}));
+    const double quantity = requiredNumber(get(m, "quantity"_L1), "quantity"_L1);
+    a.customUnitPriceTtc = requiredNumber(get(m, "unit_price_ttc"_L1), "unit_price_ttc"_L1);
+    a.discountPercent = numberOr(get(m, "discount_percent"_L1), 0, "discount_percent"_L1);
+    a.discountAmount = numberOr(get(m, "discount_amount"_L1), 0, "discount_amount"_L1);
+    a.note = optText(get(m, "note"_L1));
+    a.course = CourseTypes::fromString(optText(get(m, "course"_L1)));
+    a.sentToKitchenQty = numberOr(get(m, "sent_to_kitchen_qty"_L1), 0, "sent_to_kitchen_qty"_L1);
+    a.isHeld = flagOneOrTrue(get(m, "is_held"_L1));
+    a.seatNumber = optInteger(get(m, "seat_number"_L1), "seat_number"_L1);
+    a.isComp = flagOneOrTrue(get(m, "is_comp"_L1));
+    a.compReason = optText(get(m, "comp_reason"_L1));
 
     // The line's own VAT rate wins over the catalogue's; the HT price follows
     // it. A rate of -100 % or below has no HT price and keeps the TTC one.

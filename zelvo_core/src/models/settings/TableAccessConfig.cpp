@@ -4,11 +4,13 @@
 
 #include <QHashFunctions>
 
+using namespace Qt::StringLiterals;
+
 namespace {
-const QString keyMode = QStringLiteral("waiter_table_access_mode");
-const QString keyAllowOpenUnassigned = QStringLiteral("allow_open_unassigned_tables");
-const QString keyHideOtherAmounts = QStringLiteral("hide_other_waiters_amounts");
-const QString keyAllowManagerOverride = QStringLiteral("allow_manager_override_locked_table");
+constexpr auto keyMode = "waiter_table_access_mode"_L1;
+constexpr auto keyAllowOpenUnassigned = "allow_open_unassigned_tables"_L1;
+constexpr auto keyHideOtherAmounts = "hide_other_waiters_amounts"_L1;
+constexpr auto keyAllowManagerOverride = "allow_manager_override_locked_table"_L1;
 } // namespace
 
 namespace WaiterTableAccessModes {

@@ -4,17 +4,19 @@
 
 #include <QHashFunctions>
 
+using namespace Qt::StringLiterals;
+
 namespace {
-const QString keyEnabled = QStringLiteral("waiter_pay_enabled");
-const QString keyAllowCash = QStringLiteral("waiter_pay_allow_cash");
-const QString keyAllowCard = QStringLiteral("waiter_pay_allow_card");
-const QString keyAllowMixed = QStringLiteral("waiter_pay_allow_mixed");
-const QString keyAutoPrintReceipt = QStringLiteral("waiter_pay_auto_print_receipt");
-const QString keyRequireOpenShift = QStringLiteral("waiter_pay_require_open_shift");
-const QString keyEnableTips = QStringLiteral("waiter_pay_enable_tips");
+constexpr auto keyEnabled = "waiter_pay_enabled"_L1;
+constexpr auto keyAllowCash = "waiter_pay_allow_cash"_L1;
+constexpr auto keyAllowCard = "waiter_pay_allow_card"_L1;
+constexpr auto keyAllowMixed = "waiter_pay_allow_mixed"_L1;
+constexpr auto keyAutoPrintReceipt = "waiter_pay_auto_print_receipt"_L1;
+constexpr auto keyRequireOpenShift = "waiter_pay_require_open_shift"_L1;
+constexpr auto keyEnableTips = "waiter_pay_enable_tips"_L1;
 // Older masters announce tips under this key only.
-const QString keyLegacyEnableTips = QStringLiteral("enable_tips");
-const QString keyAllowAllWaiters = QStringLiteral("waiter_pay_allow_all_waiters");
+constexpr auto keyLegacyEnableTips = "enable_tips"_L1;
+constexpr auto keyAllowAllWaiters = "waiter_pay_allow_all_waiters"_L1;
 } // namespace
 
 const WaiterPayConfig &WaiterPayConfig::defaults() {
