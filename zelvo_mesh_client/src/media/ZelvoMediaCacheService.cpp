@@ -36,6 +36,10 @@ QString defaultCacheFolder() {
     return QDir(appData).filePath(kFolderName);
 }
 
+// QCoro 0.8 moves from an lvalue handed to co_return (its forwarding
+// return_value), which would empty the member; a member is returned as a copy.
+std::optional<QString> folderCopy(const std::optional<QString> &folder) { return folder; }
+
 // An address for a debug line: no user or password, whatever the master wrote.
 QString shownUrl(const QUrl &url) { return url.toDisplayString(QUrl::RemoveUserInfo); }
 
@@ -88,7 +92,7 @@ QCoro::Task<std::optional<QString>> ZelvoMediaCacheService::ensureCacheDirectory
         }
         _cacheDir = absolute;
         _indexExistingFiles();
-        co_return _cacheDir;
+        co_return folderCopy(_cacheDir);
     }
 
     // Removed since it was prepared (cleaned by the user or the system): made
@@ -97,7 +101,7 @@ QCoro::Task<std::optional<QString>> ZelvoMediaCacheService::ensureCacheDirectory
         mediaDebug(QStringLiteral("Unable to recreate cache directory: cannot create ") + *_cacheDir);
         co_return std::nullopt;
     }
-    co_return _cacheDir;
+    co_return folderCopy(_cacheDir);
 }
 
 void ZelvoMediaCacheService::_indexExistingFiles() {
