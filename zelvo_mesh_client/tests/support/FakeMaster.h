@@ -47,6 +47,7 @@
 #include <utility>
 #include <vector>
 
+class QHostAddress;
 class QTcpServer;
 class QTcpSocket;
 class QWebSocket;
@@ -176,6 +177,11 @@ public:
     void stop();
     // Listens again on the same port as before (a master coming back). False when that port is taken.
     bool restart();
+    // Listens on another loopback address at the given port instead (subnet scan tests: the scan probes
+    // one port on several hosts, so a second master needs 127.0.0.2 at the first one's port). host(),
+    // baseUrl() and restart() keep naming 127.0.0.1. False for an address outside 127.0.0.0/8 or a
+    // port that is taken; the master is then not listening.
+    bool listenOn(const QHostAddress &address, quint16 port);
 
     // ---- Scripted HTTP answers ----
 
