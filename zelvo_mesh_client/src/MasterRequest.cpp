@@ -126,7 +126,10 @@ QCoro::Task<MasterReply> sendMasterRequest(QNetworkAccessManager *manager, Maste
         result.body = guard->readAll();
     } else {
         result.outcome = MasterReply::Outcome::Failed;
-        result.error = guard->errorString();
+        // The resend that the one-shot body refused: Qt has no text of its own for it.
+        result.error = guard->error() == QNetworkReply::ContentReSendError
+                           ? QStringLiteral("connection closed before any answer")
+                           : guard->errorString();
     }
     guard->deleteLater();
     co_return result;

@@ -51,7 +51,7 @@ struct FlushOutcome {
 struct RpcOptions {
     // The caller's own key (a payment attempt); blank or none: a fresh key when
     // the request may be queued, else no key.
-    std::optional<QString> idempotencyKey;
+    std::optional<QString> idempotencyKey{};
     // The write may wait in the offline outbox when the master cannot be
     // reached, answers 500 or more, or no master is set.
     bool queueOnNetworkFailure = false;
