@@ -2,6 +2,7 @@
 
 #include "requests/OneShotResult.h"
 
+#include <QIODevice>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QNetworkReply>
@@ -9,6 +10,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -18,6 +20,42 @@ namespace {
 bool brokeInTransit(QNetworkReply::NetworkError error) {
     return error >= QNetworkReply::ConnectionRefusedError && error <= QNetworkReply::UnknownNetworkError;
 }
+
+// A request body that can be read once and never rewound.
+//
+// Qt's HTTP layer sends a request again, on a new connection, when the
+// connection closes before the first byte of the answer. The master may have
+// acted on the first copy before the connection went, so a write or an
+// authentication would then be done twice, and the caller would be told of
+// the second answer only. Qt can only resend a body it can rewind: with this
+// device (and the upload not buffered by Qt) the resend fails instead, and the
+// reply ends as a network failure the caller handles once.
+class OneShotBody : public QIODevice {
+public:
+    OneShotBody(QByteArray data, QObject *parent)
+        : QIODevice(parent)
+        , _data(std::move(data)) {
+        open(QIODevice::ReadOnly);
+    }
+
+    bool isSequential() const override { return true; }
+    bool reset() override { return false; }
+    qint64 bytesAvailable() const override { return (_data.size() - _read) + QIODevice::bytesAvailable(); }
+
+protected:
+    qint64 readData(char *out, qint64 max) override {
+        const qint64 count = qMin(max, qint64(_data.size()) - _read);
+        if (count <= 0) return _read >= _data.size() ? -1 : 0;
+        std::memcpy(out, _data.constData() + _read, size_t(count));
+        _read += count;
+        return count;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray _data;
+    qint64 _read = 0;
+};
 } // namespace
 
 void configureMasterNetworkAccess(QNetworkAccessManager *manager) {
@@ -47,10 +85,14 @@ QCoro::Task<MasterReply> sendMasterRequest(QNetworkAccessManager *manager, Maste
     QNetworkReply *reply = nullptr;
     if (request.verb == "GET") {
         reply = manager->get(netRequest);
-    } else if (request.verb == "POST") {
-        reply = manager->post(netRequest, request.body);
     } else {
-        reply = manager->sendCustomRequest(netRequest, request.verb, request.body);
+        // Every request with a body is sent from a body that cannot be sent twice.
+        netRequest.setHeader(QNetworkRequest::ContentLengthHeader, request.body.size());
+        netRequest.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+        auto *body = new OneShotBody(std::move(request.body), nullptr);
+        reply = request.verb == "POST" ? manager->post(netRequest, body)
+                                       : manager->sendCustomRequest(netRequest, request.verb, body);
+        body->setParent(reply);
     }
 
     QPointer<QNetworkReply> guard(reply);
@@ -84,7 +126,10 @@ QCoro::Task<MasterReply> sendMasterRequest(QNetworkAccessManager *manager, Maste
         result.body = guard->readAll();
     } else {
         result.outcome = MasterReply::Outcome::Failed;
-        result.error = guard->errorString();
+        // The resend that the one-shot body refused: Qt has no text of its own for it.
+        result.error = guard->error() == QNetworkReply::ContentReSendError
+                           ? QStringLiteral("connection closed before any answer")
+                           : guard->errorString();
     }
     guard->deleteLater();
     co_return result;

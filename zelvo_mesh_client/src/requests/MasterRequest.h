@@ -19,6 +19,9 @@ class QNetworkAccessManager;
 // answer like any other status. A reply that carries an HTTP status is an answer
 // even when Qt also reports an error for it (404, 500, ...), unless the
 // connection broke before the answer was complete: a cut-off body is no answer.
+// A request leaves once: when the connection closes before any byte of the
+// answer, Qt would send it again on a new connection; the body is given to Qt
+// in a form it cannot rewind, so the request fails instead (Failed).
 struct MasterRequest {
     QByteArray verb = "GET";
     QUrl url;

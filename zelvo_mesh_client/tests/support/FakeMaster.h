@@ -212,6 +212,24 @@ public:
     // Spins the event loop until that many requests to the route have arrived. False on time-out.
     bool waitForRequests(const QString &method, const QString &path, int count, int timeoutMs = 5000);
 
+    // ---- Writes applied once per idempotency key ----
+
+    // A handler for `FakeRoute::handle` that plays a master applying each write once per idempotency key
+    // (the X-Idempotency-Key header, else the body's "idempotency_key"): the first request of a key is
+    // applied (counted, and kept in `appliedWrites()`); a later one with the same key is only answered.
+    // `answer(request, applied)` gives the reply (by default 200 {"success": true} either way), so a test can
+    // apply a write and then answer too late. A request without a key is applied every time.
+    //     master.on("POST", path).handle(master.applyOncePerKey());
+    using LedgerAnswer = std::function<FakeReply(const FakeRequest &request, bool applied)>;
+    FakeHandler applyOncePerKey(LedgerAnswer answer = {});
+    int timesApplied(const QString &key) const { return _appliedByKey.value(key); }
+    int timesReceived(const QString &key) const { return _receivedByKey.value(key); }
+    // The requests that were applied, in order, on every ledger route.
+    const QList<FakeRequest> &appliedWrites() const { return _appliedWrites; }
+    QList<FakeRequest> appliedWritesTo(const QString &path) const;
+    // Requests that came again with a key already applied (the client resent or replayed it).
+    int repeatedKeyCount() const { return _repeatedKeys; }
+
     // ---- Event stream (/ws) ----
 
     // When off, an upgrade to /ws is an ordinary HTTP request: logged and answered from the routes
@@ -292,6 +310,10 @@ private:
     QList<FakeRequest> _requests;
     QList<QPointer<FakeHttpConnection>> _held;
     std::vector<WsConnection> _ws;
+    QHash<QString, int> _appliedByKey;
+    QHash<QString, int> _receivedByKey;
+    QList<FakeRequest> _appliedWrites;
+    int _repeatedKeys = 0;
     bool _wsEnabled = true;
     bool _autoPong = true;
     std::function<void(int, const QString &)> _wsHandler;

@@ -1,0 +1,230 @@
+#include "OfflineOutbox.h"
+
+#include "ClientPreferences.h"
+
+#include "utils/MapReader.h"
+#include "utils/ZelvoClock.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonParseError>
+#include <QLoggingCategory>
+#include <QSet>
+
+#include <stdexcept>
+
+Q_LOGGING_CATEGORY(lcOfflineOutbox, "zelvo.requests.outbox")
+
+namespace {
+
+// Developer output; callers pass paths, keys and store errors, never a body.
+void outboxDebug(const QString &text) {
+    qCDebug(lcOfflineOutbox).noquote() << QStringLiteral("[ZelvoSatelliteClient] ") + text;
+}
+
+QString nowText() { return mapread::isoDateTime(ZelvoClock::now().toLocalTime()); }
+
+QString storedText(const QList<OutboxEntry> &entries) {
+    QJsonArray array;
+    for (const OutboxEntry &entry : entries) array.append(entry.toJson());
+    return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact));
+}
+
+} // namespace
+
+OfflineOutbox::OfflineOutbox(std::shared_ptr<ClientPreferences> prefs, QObject *parent)
+    : QObject(parent)
+    , _prefs(std::move(prefs)) {}
+
+OfflineOutbox::~OfflineOutbox() { dispose(); }
+
+void OfflineOutbox::dispose() {
+    if (_disposed) return;
+    _disposed = true;
+    // A waiter that is never settled would never resume.
+    _wakePersistWaiters(true);
+}
+
+bool OfflineOutbox::contains(const QString &idempotencyKey) const {
+    return std::any_of(_entries.cbegin(), _entries.cend(),
+                       [&](const OutboxEntry &e) { return e.idempotencyKey == idempotencyKey; });
+}
+
+void OfflineOutbox::_useMemoryOnly(const QString &reason) {
+    if (_memoryOnly) return;
+    _memoryOnly = true;
+    outboxDebug(
+        QStringLiteral("Secure store unusable (%1): the offline outbox is kept in memory for this run; "
+                       "queued writes will not survive a restart")
+            .arg(reason));
+}
+
+QCoro::Task<> OfflineOutbox::load() {
+    Self self(this);
+    if (_disposed) co_return;
+    const auto prefs = _prefs;
+    const QString key = storageKey();
+
+    std::optional<QString> text;
+    try {
+        text = co_await ClientPreferences::readSecret(prefs, key);
+    } catch (const std::exception &e) {
+        if (_gone(self)) co_return;
+        const QString error = QString::fromUtf8(e.what());
+        outboxDebug(QStringLiteral("Failed loading offline outbox: ") + error);
+        _useMemoryOnly(error);
+        // An outbox an older version left in the plain store is still replayed
+        // in this run; it is not moved, and not written back there.
+        text = prefs->text(key);
+    }
+    if (_gone(self)) co_return;
+    // The plain store still holds an outbox: the move into the secure store
+    // did not happen (or the secure store had its own). It goes once the
+    // outbox is stored securely, or once it is empty.
+    _plainLeftover = prefs->contains(key);
+
+    if (text && !text->trimmed().isEmpty()) {
+        QJsonParseError parseError;
+        const QJsonDocument doc = QJsonDocument::fromJson(text->toUtf8(), &parseError);
+        if (parseError.error != QJsonParseError::NoError) {
+            outboxDebug(QStringLiteral("Failed loading offline outbox: ") + parseError.errorString());
+        } else if (doc.isArray()) {
+            const QString now = nowText();
+            QList<OutboxEntry> kept;
+            QSet<QString> keys;
+            const QJsonArray array = doc.array();
+            for (const QJsonValue &value : array) {
+                if (kept.size() >= capacity) break;
+                auto entry = OutboxEntry::fromJson(value, now);
+                if (!entry || keys.contains(entry->idempotencyKey)) continue;
+                keys.insert(entry->idempotencyKey);
+                kept.append(std::move(*entry));
+            }
+            _entries = std::move(kept);
+        }
+    }
+    if (_plainLeftover && !_memoryOnly) co_await persist();
+}
+
+QCoro::Task<bool> OfflineOutbox::enqueue(QJsonObject body, QString idempotencyKey, QString path) {
+    if (_disposed) co_return false;
+    const QString key = idempotencyKey.trimmed();
+    OutboxEntry entry{key, path.trimmed(), std::move(body), nowText()};
+    if (key.isEmpty() || entry.path.isEmpty() || contains(key)) co_return false;
+
+    qsizetype replacedAt = -1;
+    if (entry.isLineListWrite()) {
+        for (qsizetype i = 0; i < _entries.size();) {
+            const OutboxEntry &queued = _entries.at(i);
+            if (queued.isLineListWrite() && queued.path == entry.path) {
+                outboxDebug(QStringLiteral("Offline outbox: a newer line list for %1 replaces the queued one "
+                                           "(key %2)")
+                                .arg(queued.path, queued.idempotencyKey));
+                if (replacedAt < 0) replacedAt = i;
+                _entries.removeAt(i);
+            } else {
+                ++i;
+            }
+        }
+    }
+    if (replacedAt >= 0) {
+        _entries.insert(replacedAt, std::move(entry));
+    } else {
+        while (_entries.size() >= capacity) {
+            const OutboxEntry dropped = _entries.takeFirst();
+            outboxDebug(QStringLiteral("Offline outbox full (%1 entries): dropped the oldest queued write %2 "
+                                       "(key %3, queued %4)")
+                            .arg(capacity)
+                            .arg(dropped.path, dropped.idempotencyKey, dropped.createdAt));
+        }
+        _entries.append(std::move(entry));
+    }
+    co_await persist();
+    co_return true;
+}
+
+QCoro::Task<bool> OfflineOutbox::remove(QString idempotencyKey) {
+    if (_disposed) co_return false;
+    const auto at = std::find_if(_entries.cbegin(), _entries.cend(),
+                                 [&](const OutboxEntry &e) { return e.idempotencyKey == idempotencyKey; });
+    if (at == _entries.cend()) co_return false;
+    _entries.erase(at);
+    co_await persist();
+    co_return true;
+}
+
+QCoro::Task<> OfflineOutbox::persist() {
+    Self self(this);
+    if (_disposed) co_return;
+    const quint64 ticket = ++_changeSerial;
+    if (_writerRunning) {
+        OneShotResult<bool> stored;
+        _persistWaiters.append({ticket, stored});
+        co_await stored;
+        co_return;
+    }
+    _writerRunning = true;
+    co_await _writeStore();
+    if (!self) co_return;
+    _writerRunning = false;
+    _wakePersistWaiters(true);
+}
+
+QCoro::Task<> OfflineOutbox::_writeStore() {
+    Self self(this);
+    const auto prefs = _prefs;
+    const QString key = storageKey();
+    while (!_gone(self) && _storedSerial < _changeSerial) {
+        const quint64 target = _changeSerial;
+        if (_memoryOnly) {
+            if (_entries.isEmpty() && _plainLeftover) {
+                // Everything that outbox held has been sent or dropped: its
+                // copy in the plain store must not be replayed again.
+                try {
+                    prefs->remove(key);
+                    _plainLeftover = false;
+                } catch (const std::exception &e) {
+                    outboxDebug(QStringLiteral("Failed persisting offline outbox: ") +
+                                QString::fromUtf8(e.what()));
+                }
+            }
+        } else {
+            try {
+                if (_entries.isEmpty()) {
+                    if (!co_await ClientPreferences::removeSecret(prefs, key))
+                        throw std::runtime_error("secure store remove failed");
+                } else {
+                    co_await ClientPreferences::writeSecret(prefs, key, storedText(_entries));
+                }
+                if (_gone(self)) co_return;
+            } catch (const std::exception &e) {
+                if (_gone(self)) co_return;
+                const QString error = QString::fromUtf8(e.what());
+                outboxDebug(QStringLiteral("Failed persisting offline outbox: ") + error);
+                _useMemoryOnly(error);
+            }
+            if (!_memoryOnly && _plainLeftover) {
+                // Stored securely now: the plain copy can go.
+                try {
+                    prefs->remove(key);
+                    _plainLeftover = false;
+                } catch (const std::exception &e) {
+                    outboxDebug(QStringLiteral("Failed removing the offline outbox from preferences: ") +
+                                QString::fromUtf8(e.what()));
+                }
+            }
+        }
+        _storedSerial = target;
+        _wakePersistWaiters(false);
+    }
+}
+
+void OfflineOutbox::_wakePersistWaiters(bool all) {
+    for (qsizetype i = 0; i < _persistWaiters.size();) {
+        if (all || _persistWaiters.at(i).first <= _storedSerial) {
+            _persistWaiters.takeAt(i).second.settle(true);
+        } else {
+            ++i;
+        }
+    }
+}

@@ -1,0 +1,142 @@
+#include "RequestPath.h"
+
+#include "MasterRequest.h"
+#include "OfflineOutbox.h"
+#include "RequestPathLog.h"
+#include "RpcAnswer.h"
+
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QUuid>
+
+Q_LOGGING_CATEGORY(lcRequestPath, "zelvo.requests.path")
+
+namespace {
+
+QString noMasterText() { return QStringLiteral("Aucune caisse principale connectée."); }
+QString queuedOfflineText() {
+    return QStringLiteral("Hors ligne — opération enregistrée dans la file d'attente locale.");
+}
+QString queuedServerErrorText(int status) {
+    return QStringLiteral("Caisse principale momentanément indisponible (HTTP %1) — opération mise en file "
+                          "d'attente.")
+        .arg(status);
+}
+QString networkErrorText() {
+    return QStringLiteral("Erreur réseau lors de la communication avec la caisse principale.");
+}
+QString queuedNetworkErrorText() {
+    return QStringLiteral("Erreur réseau — opération enregistrée en file d'attente pour envoi automatique.");
+}
+
+QJsonObject failure(const QString &error) {
+    return QJsonObject{{QStringLiteral("success"), false}, {QStringLiteral("error"), error}};
+}
+
+QJsonObject queued(const QString &key, const QString &error) {
+    return QJsonObject{{QStringLiteral("success"), false},
+                       {QStringLiteral("queued"), true},
+                       {QStringLiteral("idempotency_key"), key},
+                       {QStringLiteral("error"), error}};
+}
+
+} // namespace
+
+RequestPath::RequestPath(Dependencies dependencies, QObject *parent)
+    : QObject(parent)
+    , _deps(std::move(dependencies))
+    , _http(_deps.http)
+    , _outbox(_deps.outbox) {}
+
+void RequestPath::dispose() { _disposed = true; }
+
+bool RequestPath::isAuthRefusal(int status, const QString &code) {
+    if (status != 401 && status != 403) return false;
+    static const QStringList codes{
+        QStringLiteral("MISSING_TOKEN"),    QStringLiteral("INVALID_LEASE"),
+        QStringLiteral("LEASE_REQUIRED"),   QStringLiteral("DEVICE_REVOKED"),
+        QStringLiteral("PAIRING_REQUIRED"), QStringLiteral("INVALID_PAIRING_CODE"),
+    };
+    return code.isEmpty() || codes.contains(code);
+}
+
+RequestPath::Headers RequestPath::authHeaders(bool includeJsonContentType) const {
+    const RequestContext context = _deps.context ? _deps.context() : RequestContext{};
+    Headers headers;
+    if (includeJsonContentType) headers.append({QByteArray("Content-Type"), QByteArray("application/json")});
+    headers.append({QByteArray("X-Zelvo-Device-Id"), QByteArray(context.deviceId.toUtf8())});
+    headers.append(
+        {QByteArray("X-Zelvo-App-Type"), QByteArray(SatelliteAppTypes::code(context.appType).toUtf8())});
+    if (context.leaseToken && !context.leaseToken->isEmpty())
+        headers.append({QByteArray("Authorization"), QByteArray("Bearer " + context.leaseToken->toUtf8())});
+    return headers;
+}
+
+QCoro::Task<RpcOutcome> RequestPath::postRpc(QString path, QJsonObject body, RpcOptions options) {
+    Self self(this);
+    if (_disposed) co_return RpcOutcome{failure(networkErrorText()), networkErrorText()};
+
+    const bool queueable = options.queueOnNetworkFailure && _outbox;
+    std::optional<QString> key;
+    if (options.idempotencyKey && !options.idempotencyKey->trimmed().isEmpty()) {
+        key = options.idempotencyKey->trimmed();
+    } else if (options.queueOnNetworkFailure) {
+        key = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    }
+    QJsonObject payload = body;
+    if (key) payload.insert(QStringLiteral("idempotency_key"), *key);
+
+    const RequestContext context = _deps.context ? _deps.context() : RequestContext{};
+    if (!context.baseUrl || context.baseUrl->trimmed().isEmpty()) {
+        if (!queueable) co_return RpcOutcome{failure(noMasterText()), noMasterText()};
+        const bool changed = co_await _outbox->enqueue(payload, *key, path);
+        if (_gone(self)) co_return RpcOutcome{failure(networkErrorText()), networkErrorText()};
+        co_return RpcOutcome{queued(*key, queuedOfflineText()), queuedOfflineText(), changed};
+    }
+
+    // A path that does not make an address would never be taken, not even
+    // later: it is not queued.
+    const auto url = rpcanswer::requestUrl(*context.baseUrl, path);
+    if (!url) {
+        requestPathDebug(QStringLiteral("RPC POST %1 failed: the address does not parse").arg(path));
+        co_return RpcOutcome{failure(networkErrorText()), networkErrorText()};
+    }
+
+    MasterRequest request;
+    request.verb = "POST";
+    request.url = *url;
+    request.headers = authHeaders(true);
+    if (key) request.headers.append({QByteArray("X-Idempotency-Key"), QByteArray(key->toUtf8())});
+    request.body = QJsonDocument(payload).toJson(QJsonDocument::Compact);
+    request.deadline = _deps.deadline;
+    const MasterReply reply = co_await sendMasterRequest(_http, std::move(request));
+    if (_gone(self)) co_return RpcOutcome{failure(networkErrorText()), networkErrorText()};
+
+    if (!reply.answered()) {
+        requestPathDebug(QStringLiteral("RPC POST %1 failed: %2").arg(path, reply.error));
+        if (!queueable) co_return RpcOutcome{failure(networkErrorText()), networkErrorText()};
+        const bool changed = co_await _outbox->enqueue(payload, *key, path);
+        if (_gone(self)) co_return RpcOutcome{failure(networkErrorText()), networkErrorText()};
+        co_return RpcOutcome{queued(*key, queuedNetworkErrorText()), queuedNetworkErrorText(), changed};
+    }
+
+    const int status = reply.status;
+    const QJsonObject answer = rpcanswer::decodeMap(reply.body);
+    if (status >= 200 && status <= 299) co_return RpcOutcome{rpcanswer::success(answer), std::nullopt};
+
+    if (status >= 500 && queueable) {
+        const bool changed = co_await _outbox->enqueue(payload, *key, path);
+        if (_gone(self)) co_return RpcOutcome{failure(networkErrorText()), networkErrorText()};
+        const QString error = queuedServerErrorText(status);
+        QJsonObject result = queued(*key, error);
+        result.insert(QStringLiteral("status_code"), status);
+        co_return RpcOutcome{rpcanswer::withAnswer(result, answer), error, changed};
+    }
+
+    RpcOutcome outcome{rpcanswer::refusal(status, answer), rpcanswer::refusalText(status, answer)};
+    if (isAuthRefusal(status, rpcanswer::refusalCode(answer)) && _deps.onAuthRejected) {
+        co_await _deps.onAuthRejected(answer, status);
+        if (_gone(self)) co_return outcome;
+    }
+    co_return outcome;
+}

@@ -1,0 +1,60 @@
+#include "RpcAnswer.h"
+
+#include "utils/MapReader.h"
+
+namespace rpcanswer {
+
+namespace {
+QString serverErrorText(int status) { return QStringLiteral("Erreur serveur (HTTP %1)").arg(status); }
+} // namespace
+
+QJsonObject decodeMap(const QByteArray &body) {
+    return mapread::decodeJson(QString::fromUtf8(body)).toObject();
+}
+
+std::optional<QUrl> requestUrl(const QString &baseUrl, const QString &path) {
+    if (!path.startsWith(u'/') || path.startsWith(QStringLiteral("//"))) return std::nullopt;
+    for (const QChar c : path) {
+        if (c.isSpace() || c == u'?' || c == u'#' || c == u'\\') return std::nullopt;
+    }
+    QUrl url(baseUrl.trimmed(), QUrl::StrictMode);
+    if (!url.isValid() || url.scheme() != QStringLiteral("http") || url.host().isEmpty()) return std::nullopt;
+    if (!url.path().isEmpty() && url.path() != QStringLiteral("/")) return std::nullopt;
+    url.setPath(path, QUrl::StrictMode);
+    if (!url.isValid()) return std::nullopt;
+    return url;
+}
+
+QJsonObject withAnswer(QJsonObject result, const QJsonObject &answer) {
+    for (auto it = answer.constBegin(); it != answer.constEnd(); ++it) result.insert(it.key(), it.value());
+    return result;
+}
+
+QJsonObject success(const QJsonObject &answer) {
+    const QJsonValue own = mapread::get(answer, "success");
+    return withAnswer(QJsonObject{{QStringLiteral("success"), own.isUndefined() ? QJsonValue(true) : own}},
+                      answer);
+}
+
+QJsonObject refusal(int status, const QJsonObject &answer) {
+    const QJsonValue code = mapread::first(answer, {"error_code", "code"});
+    const QJsonValue error = mapread::first(answer, {"error", "message"});
+    QJsonObject result{
+        {QStringLiteral("success"), false},
+        {QStringLiteral("status_code"), status},
+        {QStringLiteral("error_code"), code.isUndefined() ? QJsonValue(QJsonValue::Null) : code},
+        {QStringLiteral("error"), error.isUndefined() ? QJsonValue(serverErrorText(status)) : error},
+    };
+    return withAnswer(result, answer);
+}
+
+QString refusalText(int status, const QJsonObject &answer) {
+    const QString text = mapread::textForm(mapread::first(answer, {"message", "error"})).trimmed();
+    return text.isEmpty() ? serverErrorText(status) : text;
+}
+
+QString refusalCode(const QJsonObject &answer) {
+    return mapread::textForm(mapread::first(answer, {"error_code", "code"})).trimmed().toUpper();
+}
+
+} // namespace rpcanswer
