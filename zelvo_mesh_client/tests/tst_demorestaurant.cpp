@@ -4,9 +4,9 @@
 #include "demo/DemoRestaurant.h"
 #include "demo/DemoSequence.h"
 
-#include "models/CourseType.h"
-#include "models/restaurant/KitchenEnums.h"
-#include "models/restaurant/TableEnums.h"
+#include "models/orders/CourseType.h"
+#include "models/kitchen/KitchenEnums.h"
+#include "models/floor/TableEnums.h"
 #include "utils/ZelvoClock.h"
 #include "utils/ZelvoCurrency.h"
 

@@ -78,9 +78,9 @@ private slots:
         QTest::addColumn<QByteArray>("datagram");
         QTest::addColumn<QString>("key"); // empty: ignored
 
-        const auto with = [](std::initializer_list<std::pair<QString, QJsonValue>> changes,
+        const auto with = [](std::initializer_list<std::pair<QString, QJsonValue>> overrides,
                              std::initializer_list<QString> removed = {}) {
-            return compact(announcementWith(changes, removed));
+            return compact(announcementWith(overrides, removed));
         };
         QTest::newRow("announcement") << with({}) << "127.0.0.1:8089";
         QTest::newRow("service with blanks and capitals")

@@ -1,4 +1,4 @@
-#include "models/restaurant/WaiterPaymentResult.h"
+#include "writes/WaiterPaymentResult.h"
 
 #include <QJsonDocument>
 #include <QTest>

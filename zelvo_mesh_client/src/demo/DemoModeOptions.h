@@ -1,7 +1,7 @@
 #pragma once
 
-#include "models/restaurant/TableAccessConfig.h"
-#include "models/restaurant/WaiterPayConfig.h"
+#include "models/settings/TableAccessConfig.h"
+#include "models/settings/WaiterPayConfig.h"
 
 #include <optional>
 

@@ -1,6 +1,6 @@
 #include "demo/DemoRestaurant.h"
 
-#include "models/restaurant/KioskPromoBanner.h"
+#include "models/branding/KioskPromoBanner.h"
 #include "utils/ZelvoCurrency.h"
 
 #include <QtGlobal>

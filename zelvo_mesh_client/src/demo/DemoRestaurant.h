@@ -2,17 +2,17 @@
 
 #include "demo/DemoModeOptions.h"
 #include "demo/DemoSequence.h"
-#include "models/CartItem.h"
-#include "models/ModifierGroup.h"
-#include "models/PosCategory.h"
-#include "models/Product.h"
-#include "models/restaurant/BilliardSession.h"
-#include "models/restaurant/Floor.h"
-#include "models/restaurant/KitchenOrder.h"
-#include "models/restaurant/RestaurantTable.h"
-#include "models/restaurant/RestaurantVisualIdentity.h"
-#include "models/restaurant/TableAccessConfig.h"
-#include "models/restaurant/WaiterPayConfig.h"
+#include "models/orders/CartItem.h"
+#include "models/catalogue/ModifierGroup.h"
+#include "models/catalogue/PosCategory.h"
+#include "models/catalogue/Product.h"
+#include "models/floor/BilliardSession.h"
+#include "models/floor/Floor.h"
+#include "models/kitchen/KitchenOrder.h"
+#include "models/floor/RestaurantTable.h"
+#include "models/branding/RestaurantVisualIdentity.h"
+#include "models/settings/TableAccessConfig.h"
+#include "models/settings/WaiterPayConfig.h"
 
 #include <QDateTime>
 #include <QHash>

@@ -1,11 +1,13 @@
 #include "DiscoveryMessages.h"
 
-#include "MasterUrl.h"
+#include "requests/MasterUrl.h"
 
 #include "utils/MapReader.h"
 
 #include <QJsonDocument>
 #include <QJsonParseError>
+
+using namespace Qt::Literals::StringLiterals;
 
 namespace discovery {
 
@@ -33,7 +35,7 @@ std::optional<DiscoveredMasterPos> readAnnouncement(const QByteArray &datagram, 
     if (error.error != QJsonParseError::NoError || !doc.isObject()) return std::nullopt;
     const QJsonObject object = doc.object();
 
-    const QJsonValue service = mapread::get(object, "service");
+    const QJsonValue service = mapread::get(object, "service"_L1);
     if (mapread::isAbsent(service)) return std::nullopt;
     if (!isMasterServiceName(mapread::textForm(service).trimmed().toLower())) return std::nullopt;
 
@@ -45,12 +47,12 @@ std::optional<DiscoveredMasterPos> readAnnouncement(const QByteArray &datagram, 
 std::optional<DiscoveredMasterPos> readHealthAnswer(const QJsonObject &answer, const QString &probedIp) {
     if (answer.isEmpty()) return std::nullopt;
 
-    const QJsonValue app = mapread::get(answer, "app");
+    const QJsonValue app = mapread::get(answer, "app"_L1);
     const QString appText = mapread::isAbsent(app) ? QString() : mapread::textForm(app).toLower();
-    const QJsonValue service = mapread::get(answer, "service");
+    const QJsonValue service = mapread::get(answer, "service"_L1);
     const QString serviceText = mapread::isAbsent(service) ? QString() : mapread::textForm(service).toLower();
-    const QJsonValue protocol = mapread::get(answer, "protocol");
-    const QJsonValue status = mapread::get(answer, "status");
+    const QJsonValue protocol = mapread::get(answer, "protocol"_L1);
+    const QJsonValue status = mapread::get(answer, "status"_L1);
     // The protocol must be the number 2: the text "2" does not count.
     const bool onlineProtocol2 = protocol.isDouble() && protocol.toDouble() == 2.0 && status.isString() &&
                                  status.toString() == QLatin1String("online");
@@ -59,10 +61,10 @@ std::optional<DiscoveredMasterPos> readHealthAnswer(const QJsonObject &answer, c
                           onlineProtocol2;
     if (!isMaster) return std::nullopt;
 
-    QString ip = mapread::trimmedText(mapread::get(answer, "ip")).value_or(QString());
+    QString ip = mapread::trimmedText(mapread::get(answer, "ip"_L1)).value_or(QString());
     if (ip.isEmpty() || ip == QLatin1String("0.0.0.0")) ip = probedIp;
     const qint64 port =
-        mapread::integerOrIntegerText(mapread::get(answer, "port")).value_or(healthDefaultPort);
+        mapread::integerOrIntegerText(mapread::get(answer, "port"_L1)).value_or(healthDefaultPort);
 
     QJsonObject copy = answer;
     copy.insert(QStringLiteral("ip"), ip);

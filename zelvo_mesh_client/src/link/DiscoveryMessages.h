@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/DiscoveredMasterPos.h"
+#include "models/link/DiscoveredMasterPos.h"
 
 #include <QByteArray>
 #include <QJsonObject>

@@ -2,8 +2,8 @@
 
 #include "DiscoveryLog.h"
 #include "DiscoveryMessages.h"
-#include "MasterRequest.h"
-#include "MasterUrl.h"
+#include "requests/MasterRequest.h"
+#include "requests/MasterUrl.h"
 #include "SubnetPrefixes.h"
 
 #include "utils/MapReader.h"

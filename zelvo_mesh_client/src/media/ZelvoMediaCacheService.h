@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/MediaAssetRef.h"
+#include "models/link/MediaAssetRef.h"
 
 #include <QByteArray>
 #include <QCoro/QCoroTask>

@@ -13,6 +13,8 @@
 
 #include <stdexcept>
 
+using namespace Qt::Literals::StringLiterals;
+
 OutboxReplayApplication OutboxReplayApplication::forAnswer(const QString &path, const QJsonObject &payload,
                                                            const QJsonObject &answer) {
     OutboxReplayApplication application;
@@ -24,9 +26,9 @@ OutboxReplayApplication OutboxReplayApplication::forAnswer(const QString &path, 
         application.kind = Kind::kitchenOrderBumped;
         copy(application.kitchenPayload, payload, "order_id");
         copy(application.kitchenPayload, payload, "status");
-        if (!mapread::isAbsent(mapread::get(payload, "station")))
+        if (!mapread::isAbsent(mapread::get(payload, "station"_L1)))
             copy(application.kitchenPayload, payload, "station");
-        if (!mapread::isAbsent(mapread::get(answer, "order_status")))
+        if (!mapread::isAbsent(mapread::get(answer, "order_status"_L1)))
             copy(application.kitchenPayload, answer, "order_status");
         if (answer.value(QStringLiteral("order")).isObject())
             copy(application.kitchenPayload, answer, "order");
@@ -35,7 +37,7 @@ OutboxReplayApplication OutboxReplayApplication::forAnswer(const QString &path, 
         copy(application.kitchenPayload, payload, "order_id");
         copy(application.kitchenPayload, payload, "item_id");
         copy(application.kitchenPayload, payload, "status");
-        if (!mapread::isAbsent(mapread::get(answer, "order_status")))
+        if (!mapread::isAbsent(mapread::get(answer, "order_status"_L1)))
             copy(application.kitchenPayload, answer, "order_status");
     } else if (path.endsWith(QStringLiteral("/recall"))) {
         application.kind = Kind::kitchenOrderRecalled;
@@ -43,12 +45,12 @@ OutboxReplayApplication OutboxReplayApplication::forAnswer(const QString &path, 
         if (answer.value(QStringLiteral("order")).isObject())
             copy(application.kitchenPayload, answer, "order");
     } else if (path.endsWith(QStringLiteral("/items")) || path.endsWith(QStringLiteral("/items/merge"))) {
-        const QString tableId = mapread::textForm(mapread::get(payload, "table_id")).trimmed();
+        const QString tableId = mapread::textForm(mapread::get(payload, "table_id"_L1)).trimmed();
         if (tableId.isEmpty()) return application;
         application.kind = Kind::tableItems;
         application.tableId = tableId;
         const auto version =
-            mapread::optInteger(mapread::get(answer, "tab_version"), QStringLiteral("tab_version"));
+            mapread::optInteger(mapread::get(answer, "tab_version"_L1), QStringLiteral("tab_version"));
         if (version && *version > 0) application.tabVersion = version;
         const QJsonValue items = answer.value(QStringLiteral("items"));
         if (items.isArray()) application.items = items.toArray();

@@ -2,7 +2,7 @@
 
 #include "OutboxReplayApplication.h"
 
-#include "models/SatelliteAppType.h"
+#include "models/link/SatelliteAppType.h"
 
 #include <QByteArray>
 #include <QCoro/QCoroTask>

@@ -2,6 +2,8 @@
 
 #include "utils/MapReader.h"
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace rpcanswer {
 
 namespace {
@@ -31,14 +33,14 @@ QJsonObject withAnswer(QJsonObject result, const QJsonObject &answer) {
 }
 
 QJsonObject success(const QJsonObject &answer) {
-    const QJsonValue own = mapread::get(answer, "success");
+    const QJsonValue own = mapread::get(answer, "success"_L1);
     return withAnswer(QJsonObject{{QStringLiteral("success"), own.isUndefined() ? QJsonValue(true) : own}},
                       answer);
 }
 
 QJsonObject refusal(int status, const QJsonObject &answer) {
-    const QJsonValue code = mapread::first(answer, {"error_code", "code"});
-    const QJsonValue error = mapread::first(answer, {"error", "message"});
+    const QJsonValue code = mapread::first(answer, {"error_code"_L1, "code"_L1});
+    const QJsonValue error = mapread::first(answer, {"error"_L1, "message"_L1});
     QJsonObject result{
         {QStringLiteral("success"), false},
         {QStringLiteral("status_code"), status},
@@ -49,12 +51,12 @@ QJsonObject refusal(int status, const QJsonObject &answer) {
 }
 
 QString refusalText(int status, const QJsonObject &answer) {
-    const QString text = mapread::textForm(mapread::first(answer, {"message", "error"})).trimmed();
+    const QString text = mapread::textForm(mapread::first(answer, {"message"_L1, "error"_L1})).trimmed();
     return text.isEmpty() ? serverErrorText(status) : text;
 }
 
 QString refusalCode(const QJsonObject &answer) {
-    return mapread::textForm(mapread::first(answer, {"error_code", "code"})).trimmed().toUpper();
+    return mapread::textForm(mapread::first(answer, {"error_code"_L1, "code"_L1})).trimmed().toUpper();
 }
 
 } // namespace rpcanswer

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "models/PricingRule.h"
-#include "models/Product.h"
+#include "models/catalogue/PricingRule.h"
+#include "models/catalogue/Product.h"
 
 #include <QDateTime>
 #include <QList>

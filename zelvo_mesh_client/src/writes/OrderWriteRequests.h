@@ -2,8 +2,8 @@
 
 #include "RpcRequest.h"
 
-#include "models/CartItem.h"
-#include "models/CourseType.h"
+#include "models/orders/CartItem.h"
+#include "models/orders/CourseType.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -2,8 +2,8 @@
 
 #include "RpcRequest.h"
 
-#include "models/restaurant/TableEnums.h"
-#include "models/restaurant/WaiterPaymentResult.h"
+#include "models/floor/TableEnums.h"
+#include "writes/WaiterPaymentResult.h"
 
 #include <QJsonObject>
 #include <QString>

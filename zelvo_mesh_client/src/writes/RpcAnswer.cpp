@@ -2,6 +2,8 @@
 
 #include "utils/MapReader.h"
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace RpcAnswer {
 
 bool succeeded(const QJsonObject &result) {
@@ -32,7 +34,7 @@ std::optional<QStringList> trimmedIdList(const QJsonValue &value) {
 }
 
 std::optional<QString> messageElseError(const QJsonObject &result) {
-    const QJsonValue text = mapread::first(result, {"message", "error"});
+    const QJsonValue text = mapread::first(result, {"message"_L1, "error"_L1});
     return mapread::trimmedText(text);
 }
 
