@@ -1,6 +1,6 @@
 #include "BilliardActionRequests.h"
 
-#include "RpcAnswer.h"
+#include "RpcResultFields.h"
 
 namespace BilliardActionRequests {
 
@@ -23,7 +23,7 @@ RpcRequest billiardAction(const QString &action, const QString &operatorName, co
 
 BilliardActionAnswer readBilliardActionAnswer(const QJsonObject &result) {
     BilliardActionAnswer answer;
-    answer.success = RpcAnswer::succeeded(result);
+    answer.success = RpcResultFields::succeeded(result);
     const QJsonValue session = result.value(QLatin1String("session"));
     if (answer.success && session.isObject()) answer.session = session.toObject();
     return answer;

@@ -1,6 +1,6 @@
 #include "CorrectionRequests.h"
 
-#include "RpcAnswer.h"
+#include "RpcResultFields.h"
 
 namespace CorrectionRequests {
 
@@ -16,7 +16,7 @@ void insertLineReference(QJsonObject &body, const std::optional<QString> &lineId
 CorrectionResult withText(bool success, const QJsonObject &result, const QString &onSuccess,
                           const QString &onFailure) {
     return CorrectionResult{.message =
-                                RpcAnswer::messageElseError(result).value_or(success ? onSuccess : onFailure),
+                                RpcResultFields::messageElseError(result).value_or(success ? onSuccess : onFailure),
                             .success = success};
 }
 
@@ -58,19 +58,19 @@ std::variant<RpcRequest, CorrectionResult> compTableItem(const CompItemInput &in
 }
 
 VoidAnswer readVoidAnswer(const QJsonObject &result) {
-    const bool success = RpcAnswer::succeeded(result);
+    const bool success = RpcResultFields::succeeded(result);
     return VoidAnswer{.result = withText(success, result, QStringLiteral("Article annulé."),
                                          QStringLiteral("Échec de l'annulation.")),
                       .startRefresh = success};
 }
 
 CompAnswer readCompAnswer(const QJsonObject &result) {
-    const bool success = RpcAnswer::succeeded(result);
+    const bool success = RpcResultFields::succeeded(result);
     CompAnswer answer{.result = withText(success, result, QStringLiteral("Article offert confirmé."),
                                          QStringLiteral("Échec de l'opération offert."))};
     if (!success) return answer;
-    answer.tabVersion = RpcAnswer::positiveTabVersion(result);
-    answer.items = RpcAnswer::itemsList(result);
+    answer.tabVersion = RpcResultFields::positiveTabVersion(result);
+    answer.items = RpcResultFields::itemsList(result);
     answer.startRefresh = !answer.items;
     return answer;
 }

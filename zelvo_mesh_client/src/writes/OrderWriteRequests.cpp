@@ -1,7 +1,7 @@
 #include "OrderWriteRequests.h"
 
 #include "BodyFields.h"
-#include "RpcAnswer.h"
+#include "RpcResultFields.h"
 #include "TableOperationRequests.h"
 
 namespace OrderWriteRequests {
@@ -67,29 +67,29 @@ BuiltRequest bumpKitchenOrder(const QString &ticketId, const QString &deviceId) 
 
 SyncAnswer readSyncAnswer(const QJsonObject &result) {
     SyncAnswer answer;
-    answer.success = RpcAnswer::succeeded(result);
+    answer.success = RpcResultFields::succeeded(result);
     if (!answer.success) return answer;
-    answer.tabVersion = RpcAnswer::positiveTabVersion(result);
-    answer.items = RpcAnswer::itemsList(result);
+    answer.tabVersion = RpcResultFields::positiveTabVersion(result);
+    answer.items = RpcResultFields::itemsList(result);
     return answer;
 }
 
 FireAnswer readFireAnswer(const QJsonObject &result) {
     FireAnswer answer;
-    answer.success = RpcAnswer::succeeded(result);
+    answer.success = RpcResultFields::succeeded(result);
     if (!answer.success) return answer;
-    answer.tabVersion = RpcAnswer::positiveTabVersion(result);
-    answer.dispatchedLineIds = RpcAnswer::trimmedIdList(result.value(QLatin1String("dispatched_line_ids")));
+    answer.tabVersion = RpcResultFields::positiveTabVersion(result);
+    answer.dispatchedLineIds = RpcResultFields::trimmedIdList(result.value(QLatin1String("dispatched_line_ids")));
     answer.skippedNoneStationIds =
-        RpcAnswer::trimmedIdList(result.value(QLatin1String("skipped_none_station_ids")))
+        RpcResultFields::trimmedIdList(result.value(QLatin1String("skipped_none_station_ids")))
             .value_or(QStringList{});
-    answer.items = RpcAnswer::itemsList(result);
+    answer.items = RpcResultFields::itemsList(result);
     return answer;
 }
 
 BumpAnswer readBumpAnswer(const QString &ticketId, const QJsonObject &result) {
     BumpAnswer answer;
-    answer.success = RpcAnswer::succeeded(result);
+    answer.success = RpcResultFields::succeeded(result);
     if (!answer.success) return answer;
     answer.bumpMap = QJsonObject{{QStringLiteral("order_id"), ticketId}, {QStringLiteral("status"), kServed}};
     const QJsonValue orderStatus = result.value(QLatin1String("order_status"));

@@ -1,6 +1,6 @@
 #include "PinCheckRequests.h"
 
-#include "RpcAnswer.h"
+#include "RpcResultFields.h"
 
 #include "utils/MapReader.h"
 
@@ -61,8 +61,8 @@ QJsonObject readWaiterLoginAnswer(const QJsonObject &result) {
 
 SupervisorPinResult readSupervisorCheckAnswer(const QJsonObject &result) {
     SupervisorPinResult check;
-    check.success = RpcAnswer::succeeded(result) && authorizedAllows(result.value(kAuthorized));
-    check.message = RpcAnswer::messageElseError(result).value_or(
+    check.success = RpcResultFields::succeeded(result) && authorizedAllows(result.value(kAuthorized));
+    check.message = RpcResultFields::messageElseError(result).value_or(
         check.success ? QStringLiteral("Accès superviseur autorisé.")
                       : QStringLiteral("Code PIN superviseur invalide."));
     check.supervisorName = mapread::trimmedText(result.value(QLatin1String("supervisor_name")));

@@ -1,7 +1,7 @@
 #include "TableOperationRequests.h"
 
 #include "BodyFields.h"
-#include "RpcAnswer.h"
+#include "RpcResultFields.h"
 
 #include <algorithm>
 
@@ -102,7 +102,7 @@ RpcRequest transferTable(const TransferTableInput &in, const QString &deviceId) 
 
 TableAnswer readTableAnswer(const QJsonObject &result) {
     TableAnswer answer;
-    answer.success = RpcAnswer::succeeded(result);
+    answer.success = RpcResultFields::succeeded(result);
     const QJsonValue table = result.value(QLatin1String("table"));
     if (answer.success && table.isObject()) answer.table = table.toObject();
     return answer;
@@ -110,8 +110,8 @@ TableAnswer readTableAnswer(const QJsonObject &result) {
 
 FreeTableAnswer readFreeTableAnswer(const QJsonObject &result) {
     FreeTableAnswer answer;
-    answer.success = RpcAnswer::succeeded(result);
-    if (!answer.success) answer.refusalText = RpcAnswer::messageElseError(result);
+    answer.success = RpcResultFields::succeeded(result);
+    if (!answer.success) answer.refusalText = RpcResultFields::messageElseError(result);
     return answer;
 }
 

@@ -100,6 +100,6 @@ struct FreeTableAnswer {
 };
 FreeTableAnswer readFreeTableAnswer(const QJsonObject &result);
 
-// The pre-bills, merge and transfer read only "success" (RpcAnswer::succeeded).
+// The pre-bills, merge and transfer read only "success" (RpcResultFields::succeeded).
 
 } // namespace TableOperationRequests

@@ -11,7 +11,7 @@
 // Readers of the request path's result map shared by the writes' answers. The
 // map always holds "success"; a 2xx answer without one already reads true
 // there, so here only the boolean true counts (1 or "true" do not).
-namespace RpcAnswer {
+namespace RpcResultFields {
 
 bool succeeded(const QJsonObject &result);
 
@@ -31,4 +31,4 @@ std::optional<QStringList> trimmedIdList(const QJsonValue &value);
 // that is absent or blank.
 std::optional<QString> messageElseError(const QJsonObject &result);
 
-} // namespace RpcAnswer
+} // namespace RpcResultFields

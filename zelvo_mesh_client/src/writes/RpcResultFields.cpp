@@ -1,10 +1,10 @@
-#include "RpcAnswer.h"
+#include "RpcResultFields.h"
 
 #include "utils/MapReader.h"
 
 using namespace Qt::Literals::StringLiterals;
 
-namespace RpcAnswer {
+namespace RpcResultFields {
 
 bool succeeded(const QJsonObject &result) {
     return mapread::flagTrueOnlyForTrue(result.value(QLatin1String("success")));
@@ -38,4 +38,4 @@ std::optional<QString> messageElseError(const QJsonObject &result) {
     return mapread::trimmedText(text);
 }
 
-} // namespace RpcAnswer
+} // namespace RpcResultFields
