@@ -31,6 +31,10 @@ ReconnectScheduler::ReconnectScheduler(LinkRecoveryDependencies dependencies, Fa
 
 bool ReconnectScheduler::isWaiting() const { return _reconnectTimer->isActive(); }
 
+std::chrono::milliseconds ReconnectScheduler::lastDelay() const {
+    return _reconnectAttempts == 0 ? std::chrono::milliseconds(0) : _reconnectTimer->intervalAsDuration();
+}
+
 void ReconnectScheduler::cancel() { _reconnectTimer->stop(); }
 
 bool ReconnectScheduler::_stopped() const {

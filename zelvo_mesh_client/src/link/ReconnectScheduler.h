@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 
+#include <chrono>
 #include <functional>
 
 class QTimer;
@@ -38,6 +39,8 @@ public:
 
     int attempts() const { return _reconnectAttempts; }
     bool isWaiting() const;
+    // The delay of the latest attempt scheduled (kept after it fired).
+    std::chrono::milliseconds lastDelay() const;
     // The address the pending retry will use.
     QString pendingAddress() const { return _retryAddress; }
 
