@@ -1,0 +1,3 @@
+#include "LinkRecoveryLog.h"
+
+Q_LOGGING_CATEGORY(lcLinkRecovery, "zelvo.link.recovery")

@@ -1,0 +1,93 @@
+#include "SnapshotRefresh.h"
+
+#include "LinkRecoveryLog.h"
+#include "OrderedJson.h"
+#include "requests/MasterRequest.h"
+#include "requests/RpcAnswer.h"
+
+#include "utils/MapReader.h"
+#include "utils/ZelvoClock.h"
+
+#include <QPointer>
+
+#include <exception>
+
+namespace {
+
+void refreshFailed(const QString &error) {
+    linkRecoveryDebug(QStringLiteral("HTTP snapshot refresh failed: ") + error);
+}
+
+} // namespace
+
+SnapshotRefresh::SnapshotRefresh(LinkRecoveryDependencies dependencies, QObject *parent)
+    : QObject(parent)
+    , _deps(std::move(dependencies)) {}
+
+QByteArray SnapshotRefresh::snapshotSyncRequest() const {
+    return orderedJsonObject({
+        {QStringLiteral("event"), QStringLiteral("SNAPSHOT_SYNC")},
+        {QStringLiteral("device_id"), _deps.deviceId()},
+        {QStringLiteral("timestamp"), mapread::isoDateTime(ZelvoClock::now().toLocalTime())},
+    });
+}
+
+QCoro::Task<> SnapshotRefresh::refreshSnapshot() {
+    QPointer<SnapshotRefresh> self(this);
+    if (_deps.isDisposed()) co_return;
+    if (_deps.isDemoMode()) {
+        _deps.notify();
+        co_return;
+    }
+
+    if (const std::optional<QString> baseUrl = _deps.masterBaseUrl()) {
+        const bool settled = co_await _refreshOverHttp(*baseUrl);
+        if (!self || _deps.isDisposed() || settled) co_return;
+    }
+    // Failing to send is no error: the next refresh or reconnect brings the state.
+    _deps.sendOnStream(snapshotSyncRequest());
+}
+
+QCoro::Task<bool> SnapshotRefresh::_refreshOverHttp(QString baseUrl) {
+    QPointer<SnapshotRefresh> self(this);
+    const quint64 epoch = _deps.linkEpoch();
+    const std::optional<QUrl> url = rpcanswer::requestUrl(baseUrl, QStringLiteral("/api/snapshot"));
+    if (!url) {
+        refreshFailed(QStringLiteral("unusable master address"));
+        co_return false;
+    }
+
+    MasterRequest request;
+    request.url = *url;
+    request.headers = _deps.requestHeaders();
+    request.deadline = _deps.timings.refreshDeadline;
+    const MasterReply reply = co_await sendMasterRequest(_deps.http, std::move(request));
+    if (!self || _deps.isDisposed()) co_return true;
+    if (_deps.linkEpoch() != epoch) {
+        linkRecoveryDebug(QStringLiteral("Snapshot refresh answer dropped: the link changed meanwhile"));
+        co_return true;
+    }
+
+    if (!reply.answered()) {
+        refreshFailed(reply.error);
+        co_return false;
+    }
+    const QJsonObject answer = rpcanswer::decodeMap(reply.body);
+    if (reply.status == 200) {
+        const QJsonValue inner = answer.value(QStringLiteral("snapshot"));
+        try {
+            _deps.applySnapshot(inner.isObject() ? inner.toObject() : answer);
+        } catch (const std::exception &error) {
+            refreshFailed(QString::fromLocal8Bit(error.what()));
+            co_return false;
+        }
+        _deps.notify();
+        co_return true;
+    }
+    if (reply.status == 401 || reply.status == 403) {
+        co_await _deps.handleAuthRejection(answer, reply.status);
+        co_return true;
+    }
+    refreshFailed(QStringLiteral("HTTP %1").arg(reply.status));
+    co_return false;
+}
