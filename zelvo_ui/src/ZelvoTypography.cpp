@@ -42,6 +42,14 @@ void ZelvoTextStyle::applyTo(QWidget *widget) const {
 
 namespace ZelvoTypography {
 
+ZelvoTextStyle style(qreal fontSize, QFont::Weight fontWeight, std::optional<QColor> color) {
+    ZelvoTextStyle s;
+    s.fontSize = fontSize;
+    s.fontWeight = fontWeight;
+    s.color = std::move(color);
+    return s;
+}
+
 ZelvoTextStyle tabularFigures(std::optional<QColor> color, qreal fontSize, Options options) {
     ZelvoTextStyle style;
     style.color = std::move(color);

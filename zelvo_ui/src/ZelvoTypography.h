@@ -39,6 +39,9 @@ struct Options {
     ZelvoTextDecoration decoration = ZelvoTextDecoration::none;
 };
 
+// A plain text style.
+ZelvoTextStyle style(qreal fontSize, QFont::Weight fontWeight = QFont::Normal,
+                     std::optional<QColor> color = {});
 // The style for money, counts, clocks, addresses and PIN keys.
 ZelvoTextStyle tabularFigures(std::optional<QColor> color, qreal fontSize, Options options = {});
 
