@@ -131,8 +131,9 @@ void ZelvoModalFrame::setColors(const ZelvoOverlayColors &colors) {
 
 int ZelvoModalFrame::_contentHeightFor(int width) const {
     if (!_content) return 0;
-    if (_content->hasHeightForWidth()) return _content->heightForWidth(width);
-    return _content->sizeHint().height();
+    const int floor = qMax(_content->minimumHeight(), _content->minimumSizeHint().height());
+    if (_content->hasHeightForWidth()) return qMax(floor, _content->heightForWidth(width));
+    return qMax(floor, _content->sizeHint().height());
 }
 
 void ZelvoModalFrame::layoutPanel() {
