@@ -108,10 +108,10 @@ ZelvoModalFrame::ZelvoModalFrame(Shape shape, ZelvoOverlay *content, const Zelvo
     _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     _scroll->viewport()->setAutoFillBackground(false);
     _scroll->setAutoFillBackground(false);
-    _scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     if (content) {
-        content->setAutoFillBackground(false);
         _scroll->setWidget(content);
+        // setWidget turns the fill on; the panel paints the background.
+        content->setAutoFillBackground(false);
     }
     column->addWidget(_scroll);
     setColors(colors);

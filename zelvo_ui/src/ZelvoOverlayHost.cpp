@@ -56,6 +56,7 @@ void ZelvoOverlayHost::setRootPage(QWidget *page) {
     _root = page;
     if (!page) return;
     page->setParent(this);
+    ZelvoPalette::notifyThemeChange(page);
     page->setGeometry(rect());
     page->show();
     page->lower();
@@ -126,6 +127,7 @@ ZelvoPendingResult<std::any> ZelvoOverlayHost::_addLayer(LayerKind kind, ZelvoOv
                                                              : ZelvoModalFrame::Shape::dialog,
                                     content, _colors, this);
     }
+    ZelvoPalette::notifyThemeChange(frame);
     _layers.append({kind, content, frame});
     connect(content, &ZelvoOverlay::finished, this, [this, content] { _onLayerFinished(content); });
     frame->setGeometry(rect());

@@ -110,9 +110,14 @@ void setActiveTheme(QWidget *window, const ZelvoTheme &theme) {
     if (stored.isValid() && stored.toBool() == theme.isDark() && window->palette() == palette) return;
     window->setProperty(kDarkProperty, theme.isDark());
     window->setPalette(palette);
+    notifyThemeChange(window);
+}
+
+void notifyThemeChange(QWidget *root) {
+    if (!root) return;
     QEvent event(themeChangeEvent());
-    QCoreApplication::sendEvent(window, &event);
-    const QList<QWidget *> children = window->findChildren<QWidget *>();
+    QCoreApplication::sendEvent(root, &event);
+    const QList<QWidget *> children = root->findChildren<QWidget *>();
     for (QWidget *child : children) {
         QEvent childEvent(themeChangeEvent());
         QCoreApplication::sendEvent(child, &childEvent);

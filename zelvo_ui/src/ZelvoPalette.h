@@ -68,6 +68,11 @@ bool isDark(const QWidget *context);
 // when the brightness and palette are unchanged.
 void setActiveTheme(QWidget *window, const ZelvoTheme &theme);
 
+// Sends themeChangeEvent() to `root` and every widget in it: what a widget
+// tree moved into a themed window needs (the overlay host does it for the
+// pages, sheets and dialogs it shows).
+void notifyThemeChange(QWidget *root);
+
 // The event type sent by setActiveTheme; widgets that paint with theme roles
 // restyle themselves on it.
 QEvent::Type themeChangeEvent();

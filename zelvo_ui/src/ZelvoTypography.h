@@ -13,7 +13,7 @@ enum class ZelvoTextDecoration { none, underline, lineThrough };
 // A text style: font size in logical pixels, weight, spacing, decoration and
 // an optional colour (none: the widget's own text colour is kept).
 struct ZelvoTextStyle {
-    std::optional<QColor> color;
+    std::optional<QColor> color{};
     qreal fontSize = 14;
     QFont::Weight fontWeight = QFont::Normal;
     qreal letterSpacing = 0;

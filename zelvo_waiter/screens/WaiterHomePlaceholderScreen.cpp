@@ -66,8 +66,7 @@ WaiterHomePlaceholderScreen::WaiterHomePlaceholderScreen(ZelvoSatelliteClient *c
 }
 
 bool WaiterHomePlaceholderScreen::event(QEvent *event) {
-    if (event->type() == ZelvoPalette::themeChangeEvent() || event->type() == QEvent::ParentChange)
-        _restyle();
+    if (event->type() == ZelvoPalette::themeChangeEvent()) _restyle();
     return QWidget::event(event);
 }
 
@@ -80,16 +79,22 @@ void WaiterHomePlaceholderScreen::_refresh() {
 }
 
 void WaiterHomePlaceholderScreen::_restyle() {
+    auto setInk = [](QWidget *widget, const QColor &ink) {
+        QPalette p = widget->palette();
+        p.setColor(QPalette::WindowText, ink);
+        widget->setPalette(p);
+    };
     QPalette p = palette();
     p.setColor(QPalette::Window, WaiterPalette::canvas(this));
     setPalette(p);
-    const QString ink = QStringLiteral("color:%1;");
-    _name->setStyleSheet(ink.arg(WaiterPalette::css(WaiterPalette::inkPrimary(this))));
-    _details->setStyleSheet(ink.arg(WaiterPalette::css(WaiterPalette::inkSecondary(this))));
-    _note->setStyleSheet(ink.arg(WaiterPalette::css(WaiterPalette::inkMuted(this))));
-    _initials->setStyleSheet(QStringLiteral("background:%1; color:%2; border-radius:22px;")
-                                 .arg(WaiterPalette::css(WaiterPalette::accentSoft(this)),
-                                      WaiterPalette::css(WaiterPalette::accent(this))));
+    setInk(_name, WaiterPalette::inkPrimary(this));
+    setInk(_details, WaiterPalette::inkSecondary(this));
+    setInk(_note, WaiterPalette::inkMuted(this));
+    setInk(_initials, WaiterPalette::accent(this));
+    QPalette badge = _initials->palette();
+    badge.setColor(QPalette::Window, WaiterPalette::accentSoft(this));
+    _initials->setPalette(badge);
+    _initials->setAutoFillBackground(true);
     if (auto *b = findChild<ZelvoButton *>(QStringLiteral("waiter_switch_waiter_btn")))
         b->setColors(WaiterPalette::secondaryButton(this));
 }

@@ -5,6 +5,7 @@
 #include "ZelvoOverlayHost.h"
 #include "ZelvoSatelliteClient.h"
 #include "ZelvoSoundCue.h"
+#include "ZelvoSurface.h"
 #include "ZelvoTypography.h"
 #include "state/WaiterSessionController.h"
 #include "theme/WaiterPalette.h"
@@ -12,7 +13,6 @@
 #include "widgets/WaiterPinPad.h"
 #include "widgets/WaiterThemeToggle.h"
 
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -24,6 +24,13 @@ namespace {
 const QColor kLinkGreen(0xFF059669);
 constexpr int kMaxDigits = 8;
 constexpr int kMinDigits = 4;
+
+void setInk(QWidget *widget, const QColor &ink) {
+    QPalette p = widget->palette();
+    p.setColor(QPalette::WindowText, ink);
+    p.setColor(QPalette::Text, ink);
+    widget->setPalette(p);
+}
 
 QLabel *plainLabel(QWidget *parent, const QString &key) {
     auto *label = new QLabel(parent);
@@ -77,9 +84,9 @@ WaiterPinScreen::WaiterPinScreen(ZelvoSatelliteClient *client, WaiterSessionCont
     auto *introColumn = new QVBoxLayout(_intro);
     introColumn->setContentsMargins(0, 0, 0, 0);
     introColumn->setSpacing(10);
-    _badge = plainLabel(_intro, QStringLiteral("waiter_pin_badge"));
-    _badge->setFixedSize(64, 64);
-    _badge->setAlignment(Qt::AlignCenter);
+    _badge = new ZelvoIconTile(ZelvoIcon::badge, 64, 34, _intro);
+    _badge->setObjectName(QStringLiteral("waiter_pin_badge"));
+    _badge->setCornerRadius(20);
     introColumn->addWidget(_badge, 0, Qt::AlignHCenter);
     _title = plainLabel(_intro, QStringLiteral("waiter_pin_title"));
     _title->setText(QStringLiteral("Accès Serveur"));
@@ -96,13 +103,12 @@ WaiterPinScreen::WaiterPinScreen(ZelvoSatelliteClient *client, WaiterSessionCont
     _dots = new WaiterPinDots(_intro);
     introColumn->addWidget(_dots);
 
-    _errorBanner = new QFrame(_intro);
+    _errorBanner = new ZelvoSurface(_intro);
     _errorBanner->setObjectName(QStringLiteral("waiter_pin_error_banner"));
     auto *bannerRow = new QHBoxLayout(_errorBanner);
     bannerRow->setContentsMargins(14, 10, 14, 10);
     bannerRow->setSpacing(10);
-    _errorIcon = plainLabel(_errorBanner, QStringLiteral("waiter_pin_error_icon"));
-    _errorIcon->setFixedSize(22, 22);
+    _errorIcon = new ZelvoIconTile(ZelvoIcon::errorFilled, 22, 22, _errorBanner);
     bannerRow->addWidget(_errorIcon, 0, Qt::AlignTop);
     _errorLabel = plainLabel(_errorBanner, QStringLiteral("waiter_pin_error_text"));
     _errorLabel->setWordWrap(true);
@@ -142,16 +148,13 @@ WaiterPinScreen::~WaiterPinScreen() {
 
 bool WaiterPinScreen::isCompactSize(const QSize &size) { return size.width() >= 640 && size.height() < 500; }
 
-QWidget *WaiterPinScreen::_buildTopHeader() {
-    auto *header = new QWidget(this);
+ZelvoSurface *WaiterPinScreen::_buildTopHeader() {
+    auto *header = new ZelvoSurface(this);
     header->setObjectName(QStringLiteral("waiter_pin_header"));
-    header->setAttribute(Qt::WA_StyledBackground);
     auto *row = new QHBoxLayout(header);
     row->setContentsMargins(16, 10, 16, 10);
     row->setSpacing(12);
-    _headerTile = plainLabel(header, QStringLiteral("waiter_pin_header_tile"));
-    _headerTile->setFixedSize(44, 44);
-    _headerTile->setAlignment(Qt::AlignCenter);
+    _headerTile = new ZelvoIconTile(ZelvoIcon::restaurant, 44, 24, header);
     row->addWidget(_headerTile);
 
     auto *texts = new QVBoxLayout;
@@ -162,8 +165,9 @@ QWidget *WaiterPinScreen::_buildTopHeader() {
     texts->addWidget(_storeName);
     auto *statusRow = new QHBoxLayout;
     statusRow->setSpacing(6);
-    _linkDot = plainLabel(header, QStringLiteral("waiter_pin_link_dot"));
+    _linkDot = new ZelvoSurface(header);
     _linkDot->setFixedSize(8, 8);
+    _linkDot->setLook({.background = kLinkGreen, .cornerRadius = 4});
     statusRow->addWidget(_linkDot);
     _linkStatus = plainLabel(header, QStringLiteral("waiter_pin_link_status"));
     ZelvoTypography::tabularFigures(kLinkGreen, 12.5, {.fontWeight = QFont::DemiBold}).applyTo(_linkStatus);
@@ -197,6 +201,8 @@ void WaiterPinScreen::_arrange(bool compact) {
     _header->setFixedHeight(compact ? 58 : 68);
     _badge->setVisible(!compact || height() >= 420);
     if (compact) {
+        _intro->setMinimumWidth(0);
+        _padPanel->setMinimumWidth(0);
         auto *row = new QHBoxLayout(_body);
         row->setContentsMargins(24, 16, 24, 16);
         row->setSpacing(40);
@@ -237,8 +243,7 @@ void WaiterPinScreen::showEvent(QShowEvent *event) {
 }
 
 bool WaiterPinScreen::event(QEvent *event) {
-    if (event->type() == ZelvoPalette::themeChangeEvent() || event->type() == QEvent::ParentChange)
-        _restyle();
+    if (event->type() == ZelvoPalette::themeChangeEvent()) _restyle();
     return QWidget::event(event);
 }
 
@@ -249,34 +254,24 @@ void WaiterPinScreen::_restyle() {
     QPalette page = palette();
     page.setColor(QPalette::Window, WaiterPalette::canvas(this));
     setPalette(page);
-    _body->setStyleSheet(QStringLiteral("#waiter_pin_body { background:%1; }")
-                             .arg(WaiterPalette::css(WaiterPalette::canvas(this))));
-    _header->setStyleSheet(QStringLiteral("#waiter_pin_header { background:%1; border-bottom:1px solid %2; }")
-                               .arg(WaiterPalette::css(WaiterPalette::surface(this)),
-                                    WaiterPalette::css(WaiterPalette::border(this))));
-    const QString tile =
-        QStringLiteral("background:%1; border-radius:12px;").arg(WaiterPalette::css(faintAccent));
-    _headerTile->setStyleSheet(tile);
-    _headerTile->setPixmap(ZelvoIcons::pixmap(ZelvoIcon::restaurant, accent, 24, devicePixelRatioF()));
-    _badge->setStyleSheet(
-        QStringLiteral("background:%1; border-radius:20px;").arg(WaiterPalette::css(faintAccent)));
-    _badge->setPixmap(ZelvoIcons::pixmap(ZelvoIcon::badge, accent, 34, devicePixelRatioF()));
-    _linkDot->setStyleSheet(
-        QStringLiteral("background:%1; border-radius:4px;").arg(WaiterPalette::css(kLinkGreen)));
-    const QString ink = QStringLiteral("color:%1;");
-    _storeName->setStyleSheet(ink.arg(WaiterPalette::css(WaiterPalette::inkPrimary(this))));
-    _title->setStyleSheet(ink.arg(WaiterPalette::css(WaiterPalette::inkPrimary(this))));
-    _subtitle->setStyleSheet(ink.arg(WaiterPalette::css(WaiterPalette::inkSecondary(this))));
+    _body->setPalette(page);
+    _body->setAutoFillBackground(true);
+    _header->setLook({.background = WaiterPalette::surface(this),
+                      .border = WaiterPalette::border(this),
+                      .bottomEdgeOnly = true});
+    _headerTile->setColors(faintAccent, accent);
+    _badge->setColors(faintAccent, accent);
+    setInk(_storeName, WaiterPalette::inkPrimary(this));
+    setInk(_title, WaiterPalette::inkPrimary(this));
+    setInk(_subtitle, WaiterPalette::inkSecondary(this));
     const QColor danger = WaiterPalette::danger(this);
     QColor softDanger = danger;
     softDanger.setAlphaF(ZelvoPalette::isDark(this) ? 0.16 : 0.08);
     QColor dangerEdge = danger;
     dangerEdge.setAlphaF(0.35);
-    _errorBanner->setStyleSheet(
-        QStringLiteral("#waiter_pin_error_banner { background:%1; border:1px solid %2; border-radius:12px; }")
-            .arg(WaiterPalette::css(softDanger), WaiterPalette::css(dangerEdge)));
-    _errorLabel->setStyleSheet(ink.arg(WaiterPalette::css(danger)));
-    _errorIcon->setPixmap(ZelvoIcons::pixmap(ZelvoIcon::errorFilled, danger, 22, devicePixelRatioF()));
+    _errorBanner->setLook({.background = softDanger, .cornerRadius = 12, .border = dangerEdge});
+    setInk(_errorLabel, danger);
+    _errorIcon->setColors(Qt::transparent, danger);
     _networkButton->setColors(WaiterPalette::iconButton(this));
     _submit->setColors(WaiterPalette::primaryButton(this));
     _dots->update();

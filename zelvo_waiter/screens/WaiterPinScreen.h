@@ -8,7 +8,6 @@
 #include <optional>
 
 class QBoxLayout;
-class QFrame;
 class QLabel;
 class QScrollArea;
 class WaiterPinDots;
@@ -17,7 +16,9 @@ class WaiterSessionController;
 class WaiterThemeToggle;
 class ZelvoBusyButton;
 class ZelvoButton;
+class ZelvoIconTile;
 class ZelvoSatelliteClient;
+class ZelvoSurface;
 
 // The PIN screen, shown while the link is up and no waiter is logged in. The
 // waiter types 4 to 8 digits on the pad or the keyboard (ASCII digits only);
@@ -53,7 +54,7 @@ private:
     // True when the key was one of the screen's (handled even when it did nothing).
     bool _handleKeyEvent(QKeyEvent *event);
 
-    QWidget *_buildTopHeader();
+    ZelvoSurface *_buildTopHeader();
     void _arrange(bool compact);
     void _refresh();
     void _refreshHeader();
@@ -67,10 +68,10 @@ private:
     bool _compact = false;
     bool _arranged = false;
 
-    QWidget *_header = nullptr;
-    QLabel *_headerTile = nullptr;
+    ZelvoSurface *_header = nullptr;
+    ZelvoIconTile *_headerTile = nullptr;
     QLabel *_storeName = nullptr;
-    QLabel *_linkDot = nullptr;
+    ZelvoSurface *_linkDot = nullptr;
     QLabel *_linkStatus = nullptr;
     WaiterThemeToggle *_themeToggle = nullptr;
     ZelvoButton *_networkButton = nullptr;
@@ -78,12 +79,12 @@ private:
     QWidget *_body = nullptr;
     QWidget *_intro = nullptr;
     QWidget *_padPanel = nullptr;
-    QLabel *_badge = nullptr;
+    ZelvoIconTile *_badge = nullptr;
     QLabel *_title = nullptr;
     QLabel *_subtitle = nullptr;
     WaiterPinDots *_dots = nullptr;
-    QFrame *_errorBanner = nullptr;
-    QLabel *_errorIcon = nullptr;
+    ZelvoSurface *_errorBanner = nullptr;
+    ZelvoIconTile *_errorIcon = nullptr;
     QLabel *_errorLabel = nullptr;
     WaiterPinPad *_pad = nullptr;
     ZelvoBusyButton *_submit = nullptr;

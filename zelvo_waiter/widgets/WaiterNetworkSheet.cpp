@@ -4,6 +4,7 @@
 #include "ZelvoIcons.h"
 #include "ZelvoMetrics.h"
 #include "ZelvoSatelliteClient.h"
+#include "ZelvoSurface.h"
 #include "ZelvoTypography.h"
 #include "theme/WaiterPalette.h"
 
@@ -41,11 +42,9 @@ WaiterNetworkSheet::WaiterNetworkSheet(const ZelvoSatelliteClient *client, QWidg
 
     auto *top = new QHBoxLayout;
     top->setSpacing(14);
-    auto *icon = new QLabel(this);
+    auto *icon = new ZelvoIconTile(ZelvoIcon::lan, 48, 26, this);
     icon->setObjectName(QStringLiteral("network_icon"));
-    icon->setFixedSize(48, 48);
-    icon->setAlignment(Qt::AlignCenter);
-    icon->setPixmap(ZelvoIcons::pixmap(ZelvoIcon::lan, kLinkGreen, 26, devicePixelRatioF()));
+    icon->setCornerRadius(14);
     top->addWidget(icon);
     auto *titles = new QVBoxLayout;
     titles->setSpacing(2);
@@ -61,7 +60,7 @@ WaiterNetworkSheet::WaiterNetworkSheet(const ZelvoSatelliteClient *client, QWidg
     top->addLayout(titles, 1);
     column->addLayout(top);
 
-    auto *terminal = new QWidget(this);
+    auto *terminal = new ZelvoSurface(this);
     terminal->setObjectName(QStringLiteral("network_terminal_row"));
     terminal->setMinimumHeight(ZelvoMetrics::minControlHeight + 4);
     auto *terminalRow = new QHBoxLayout(terminal);
@@ -96,31 +95,29 @@ WaiterNetworkSheet::WaiterNetworkSheet(const ZelvoSatelliteClient *client, QWidg
 }
 
 bool WaiterNetworkSheet::event(QEvent *event) {
-    if (event->type() == ZelvoPalette::themeChangeEvent() || event->type() == QEvent::ParentChange)
-        _restyle();
+    if (event->type() == ZelvoPalette::themeChangeEvent()) _restyle();
     return ZelvoOverlay::event(event);
 }
 
 void WaiterNetworkSheet::_restyle() {
-    const QString ink = WaiterPalette::css(WaiterPalette::inkPrimary(this));
-    const QString secondary = WaiterPalette::css(WaiterPalette::inkSecondary(this));
+    auto setInk = [](QWidget *widget, const QColor &ink) {
+        if (!widget) return;
+        QPalette p = widget->palette();
+        p.setColor(QPalette::WindowText, ink);
+        widget->setPalette(p);
+    };
     QColor softGreen = kLinkGreen;
     softGreen.setAlphaF(0.12);
-    if (auto *icon = findChild<QLabel *>(QStringLiteral("network_icon"))) {
-        icon->setStyleSheet(
-            QStringLiteral("background:%1; border-radius:14px;").arg(WaiterPalette::css(softGreen)));
-    }
+    if (auto *icon = findChild<ZelvoIconTile *>(QStringLiteral("network_icon")))
+        icon->setColors(softGreen, kLinkGreen);
     for (const char *key : {"network_title", "network_terminal_label", "network_device_name"}) {
-        if (auto *l = findChild<QLabel *>(QLatin1String(key)))
-            l->setStyleSheet(QStringLiteral("color:%1;").arg(ink));
+        setInk(findChild<QLabel *>(QLatin1String(key)), WaiterPalette::inkPrimary(this));
     }
-    if (auto *l = findChild<QLabel *>(QStringLiteral("network_link_line")))
-        l->setStyleSheet(QStringLiteral("color:%1;").arg(secondary));
-    if (auto *row = findChild<QWidget *>(QStringLiteral("network_terminal_row"))) {
-        row->setStyleSheet(QStringLiteral("#network_terminal_row { background:%1; border:1px solid %2; "
-                                          "border-radius:12px; }")
-                               .arg(WaiterPalette::css(WaiterPalette::recessed(this)),
-                                    WaiterPalette::css(WaiterPalette::border(this))));
+    setInk(findChild<QLabel *>(QStringLiteral("network_link_line")), WaiterPalette::inkSecondary(this));
+    if (auto *row = findChild<ZelvoSurface *>(QStringLiteral("network_terminal_row"))) {
+        row->setLook({.background = WaiterPalette::recessed(this),
+                      .cornerRadius = 12,
+                      .border = WaiterPalette::border(this)});
     }
     if (auto *b = findChild<ZelvoButton *>(QStringLiteral("waiter_network_refresh_btn")))
         b->setColors(WaiterPalette::secondaryButton(this));

@@ -16,8 +16,7 @@ WaiterThemeToggle::WaiterThemeToggle(WaiterSessionController *session, QWidget *
 }
 
 bool WaiterThemeToggle::event(QEvent *event) {
-    if (event->type() == ZelvoPalette::themeChangeEvent() || event->type() == QEvent::ParentChange)
-        _restyle();
+    if (event->type() == ZelvoPalette::themeChangeEvent()) _restyle();
     return ZelvoButton::event(event);
 }
 
