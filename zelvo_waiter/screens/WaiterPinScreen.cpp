@@ -201,8 +201,6 @@ void WaiterPinScreen::_arrange(bool compact) {
     _header->setFixedHeight(compact ? 58 : 68);
     _badge->setVisible(!compact || height() >= 420);
     if (compact) {
-        _intro->setMinimumWidth(0);
-        _padPanel->setMinimumWidth(0);
         auto *row = new QHBoxLayout(_body);
         row->setContentsMargins(24, 16, 24, 16);
         row->setSpacing(40);
@@ -228,9 +226,13 @@ void WaiterPinScreen::_arrange(bool compact) {
 void WaiterPinScreen::resizeEvent(QResizeEvent *event) {
     QWidget::resizeEvent(event);
     const bool compact = isCompactSize(size());
-    const bool changed = compact != _compact;
     _arrange(compact);
-    if (!changed && !compact) {
+    if (compact) {
+        // Two equal columns, each at most its width.
+        const int column = qMax(0, (width() - 88) / 2);
+        _intro->setMinimumWidth(qMin(360, column));
+        _padPanel->setMinimumWidth(qMin(340, column));
+    } else {
         _intro->setMinimumWidth(qMin(400, qMax(0, width() - 40)));
         _padPanel->setMinimumWidth(qMin(360, qMax(0, width() - 40)));
     }
