@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QColor>
+#include <QIcon>
+#include <QPixmap>
+#include <QString>
+
+// The kit's icons: Material Symbols (rounded, weight 400), bundled as SVG
+// resources and tinted with the colour a screen gives.
+enum class ZelvoIcon {
+    restaurant,
+    darkMode,
+    lightMode,
+    settings,
+    badge,
+    badgeFilled,
+    error,
+    errorFilled,
+    backspace,
+    login,
+    logout,
+    lan,
+    refresh,
+    swapHoriz,
+    devices,
+    close,
+    checkCircle,
+    info,
+    wifi,
+    link,
+};
+
+namespace ZelvoIcons {
+
+// ":/zelvo/icons/<name>.svg".
+QString resourcePath(ZelvoIcon icon);
+// The icon drawn in `color` at `size` logical pixels for a device pixel ratio.
+QPixmap pixmap(ZelvoIcon icon, const QColor &color, int size, qreal devicePixelRatio = 1.0);
+// The same as a QIcon (1x and 2x).
+QIcon icon(ZelvoIcon icon, const QColor &color, int size = 24);
+
+} // namespace ZelvoIcons

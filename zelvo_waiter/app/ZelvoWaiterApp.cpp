@@ -1,0 +1,161 @@
+#include "ZelvoWaiterApp.h"
+
+#include "AppLog.h"
+#include "WaiterLocale.h"
+#include "ZelvoOverlayHost.h"
+#include "screens/WaiterHomePlaceholderScreen.h"
+#include "screens/WaiterPairingPlaceholderScreen.h"
+#include "screens/WaiterPinScreen.h"
+#include "state/WaiterActivityFilter.h"
+#include "state/WaiterPreferenceStore.h"
+#include "theme/WaiterPalette.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QVBoxLayout>
+
+ZelvoWaiterApp::ZelvoWaiterApp(QWidget *parent)
+    : ZelvoWaiterApp(Options{}, parent) {}
+
+ZelvoWaiterApp::ZelvoWaiterApp(Options options, QWidget *parent)
+    : QWidget(parent)
+    , _options(std::move(options)) {
+    if (_options.session.settingsFile.isEmpty()) _options.session.settingsFile = _options.client.settingsFile;
+    setWindowTitle(QStringLiteral("Zelvo Waiter"));
+    setObjectName(QStringLiteral("zelvo_waiter_window"));
+    resize(1280, 800);
+    setMinimumSize(360, 480);
+
+    _ownsClient = true;
+    _client = std::make_unique<ZelvoSatelliteClient>(_options.client);
+    _session = std::make_unique<WaiterSessionController>(_client.get(), _options.session);
+    _localeNotifier = std::make_unique<WaiterLocale>();
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    _host = new ZelvoOverlayHost(this);
+    layout->addWidget(_host);
+
+    // Pointer activity anywhere in the app, sheets and dialogs included.
+    _activityFilter = new WaiterActivityFilter(_session.get(), this);
+    qApp->installEventFilter(_activityFilter);
+
+    // The client's notification is direct: a lock is seen, and the layers
+    // above page 0 closed, inside the very change that locked.
+    connect(_client.get(), &ZelvoSatelliteClient::changed, this, &ZelvoWaiterApp::_scheduleRebuild);
+    connect(_session.get(), &WaiterSessionController::changed, this, &ZelvoWaiterApp::_onSessionChanged);
+    connect(_localeNotifier.get(), &WaiterLocale::changed, this, &ZelvoWaiterApp::_scheduleRebuild);
+    _rebuild();
+}
+
+ZelvoWaiterApp::~ZelvoWaiterApp() {
+    dispose();
+    // The screens go before the objects they read.
+    delete _host;
+    _host = nullptr;
+}
+
+ZelvoWaiterApp::Screen ZelvoWaiterApp::chooseScreen(SatelliteConnectionState state, bool waiterLoggedIn) {
+    if (state != SatelliteConnectionState::connected) return Screen::pairing;
+    return waiterLoggedIn ? Screen::home : Screen::pin;
+}
+
+void ZelvoWaiterApp::start() {
+    if (_disposed) return;
+    _loadPersistedLocale();
+    _client->init();
+}
+
+void ZelvoWaiterApp::dispose() {
+    if (_disposed) return;
+    _disposed = true;
+    if (_activityFilter) qApp->removeEventFilter(_activityFilter);
+    if (_host) _host->closeAllAboveRoot();
+    _localeNotifier->dispose();
+    _session->dispose();
+    if (_ownsClient) _client->dispose();
+}
+
+void ZelvoWaiterApp::closeEvent(QCloseEvent *event) {
+    if (_host) _host->closeAllAboveRoot();
+    QWidget::closeEvent(event);
+}
+
+void ZelvoWaiterApp::_onSessionChanged() {
+    const bool loggedIn = _session->isAuthenticated();
+    if (_wasLoggedIn && !loggedIn && _host) {
+        qCDebug(lcWaiterApp) << "session locked: closing every layer above page 0";
+        _host->closeAllAboveRoot();
+    }
+    _wasLoggedIn = loggedIn;
+    _scheduleRebuild();
+}
+
+void ZelvoWaiterApp::_scheduleRebuild() {
+    if (_disposed || _rebuildQueued) return;
+    _rebuildQueued = true;
+    // One rebuild per turn of the event loop, never inside a notification.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            _rebuildQueued = false;
+            _rebuild();
+        },
+        Qt::QueuedConnection);
+}
+
+void ZelvoWaiterApp::_rebuild() {
+    if (_disposed) return;
+    setWindowTitle(QStringLiteral("Zelvo Waiter"));
+    _applyLocale();
+    _applyTheme();
+    const Screen wanted = chooseScreen(_client->connectionState(), _session->isAuthenticated());
+    if (wanted == _screen) return;
+    _screen = wanted;
+    QWidget *page = nullptr;
+    switch (wanted) {
+    case Screen::pairing:
+        page = new WaiterPairingPlaceholderScreen(_client.get());
+        break;
+    case Screen::pin:
+        page = new WaiterPinScreen(_client.get(), _session.get());
+        break;
+    case Screen::home:
+        page = new WaiterHomePlaceholderScreen(_client.get(), _session.get());
+        break;
+    case Screen::none:
+        break;
+    }
+    _host->setRootPage(page);
+}
+
+void ZelvoWaiterApp::_applyTheme() {
+    const bool dark = _session->isDarkMode();
+    if (_appliedDark == dark) return;
+    const bool fade = _appliedDark.has_value();
+    _appliedDark = dark;
+    WaiterPalette::applyTheme(this, dark, fade);
+    _host->setColors(WaiterPalette::overlayColors(dark));
+}
+
+void ZelvoWaiterApp::_applyLocale() {
+    const QLocale locale = _localeNotifier->locale();
+    if (_appliedLocale == locale) return;
+    _appliedLocale = locale;
+    _localeNotifier->applyToApplication();
+    setLayoutDirection(_localeNotifier->layoutDirection());
+}
+
+QCoro::Task<> ZelvoWaiterApp::_loadPersistedLocale() {
+    QPointer<ZelvoWaiterApp> self(this);
+    std::optional<QString> stored;
+    try {
+        stored = WaiterPreferenceStore(_options.session.settingsFile).text(WaiterLocale::_kLocale());
+    } catch (...) {
+        co_return;
+    }
+    if (!self || self->_disposed) co_return;
+    if (const std::optional<QLocale> locale = WaiterLocale::localeForPreference(stored)) {
+        self->_localeNotifier->setLocale(*locale);
+    }
+}

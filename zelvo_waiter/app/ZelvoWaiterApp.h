@@ -1,0 +1,79 @@
+#pragma once
+
+#include "ZelvoSatelliteClient.h"
+#include "state/WaiterSessionController.h"
+
+#include <QCoro/QCoroTask>
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+
+class WaiterActivityFilter;
+class WaiterLocale;
+class ZelvoOverlayHost;
+
+// The app root and its window: owns the link client, the waiter session and
+// the locale holder, and shows the pairing screen while the link is not up,
+// the PIN screen while no waiter is logged in, the home screen otherwise, as
+// page 0 of the one overlay host. It follows every notification of the three.
+//
+// When the session locks (a logged-in waiter becomes locked) every page, sheet
+// and dialog above page 0 is closed with its "none" result, so that the next
+// person cannot act as the locked waiter. Losing the link closes nothing and
+// keeps the waiter.
+class ZelvoWaiterApp : public QWidget {
+    Q_OBJECT
+public:
+    enum class Screen { none, pairing, pin, home };
+
+    struct Options {
+        ZelvoSatelliteClient::Options client;
+        // Its settings file defaults to the client's.
+        WaiterSessionController::Options session;
+    };
+
+    explicit ZelvoWaiterApp(QWidget *parent = nullptr);
+    explicit ZelvoWaiterApp(Options options, QWidget *parent = nullptr);
+    ~ZelvoWaiterApp() override;
+
+    // Reads the stored locale and starts the client (neither is awaited).
+    void start();
+    // Disposes the locale holder, the session and the client, in this order.
+    void dispose();
+
+    ZelvoSatelliteClient *client() const { return _client.get(); }
+    WaiterSessionController *session() const { return _session.get(); }
+    WaiterLocale *localeHolder() const { return _localeNotifier.get(); }
+    ZelvoOverlayHost *overlayHost() const { return _host; }
+    Screen currentScreen() const { return _screen; }
+    // Which screen the link state and the session call for.
+    static Screen chooseScreen(SatelliteConnectionState state, bool waiterLoggedIn);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void _onSessionChanged();
+    void _scheduleRebuild();
+    void _rebuild();
+    void _applyTheme();
+    void _applyLocale();
+    QCoro::Task<> _loadPersistedLocale();
+
+    Options _options;
+    bool _ownsClient = true;
+    // Declared in creation order; destroyed in the reverse one.
+    std::unique_ptr<ZelvoSatelliteClient> _client;
+    std::unique_ptr<WaiterSessionController> _session;
+    std::unique_ptr<WaiterLocale> _localeNotifier;
+    ZelvoOverlayHost *_host = nullptr;
+    WaiterActivityFilter *_activityFilter = nullptr;
+    Screen _screen = Screen::none;
+    bool _wasLoggedIn = false;
+    bool _rebuildQueued = false;
+    bool _disposed = false;
+    std::optional<bool> _appliedDark;
+    std::optional<QLocale> _appliedLocale;
+};

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "RecordingCueBackend.h"
+#include "WaiterTestKit.h"
+#include "ZelvoOverlayHost.h"
+#include "screens/WaiterPinScreen.h"
+#include "theme/WaiterPalette.h"
+#include "widgets/WaiterPinPad.h"
+
+#include <QVBoxLayout>
+
+namespace waitertest {
+
+// A window with the overlay host and the PIN screen as its page 0, on a
+// client and a session whose PIN check the test scripts.
+struct PinScreenFixture {
+    Stores stores;
+    ZelvoSatelliteClient client{stores.clientOptions()};
+    ScriptedPinCheck pins;
+    std::unique_ptr<WaiterSessionController> session;
+    QWidget window;
+    ZelvoOverlayHost *host = nullptr;
+    WaiterPinScreen *screen = nullptr;
+
+    explicit PinScreenFixture(QSize size = QSize(1280, 800), bool dark = false) {
+        WaiterSessionController::Options options;
+        options.settingsFile = stores.settingsFile();
+        options.pinCheck = pins.function();
+        session = std::make_unique<WaiterSessionController>(&client, options);
+        auto *layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        host = new ZelvoOverlayHost(&window);
+        layout->addWidget(host);
+        WaiterPalette::applyTheme(&window, dark, false);
+        host->setColors(WaiterPalette::overlayColors(dark));
+        screen = new WaiterPinScreen(&client, session.get());
+        host->setRootPage(screen);
+        window.resize(size);
+        window.show();
+        window.activateWindow();
+        [[maybe_unused]] const bool active = QTest::qWaitForWindowActive(&window);
+        screen->setFocus();
+    }
+    ~PinScreenFixture() { uitest::drainEvents(); }
+
+    WaiterPinDots *dots() const { return uitest::byKey<WaiterPinDots>(&window, "waiter_pin_dots"); }
+    QWidget *key(const QString &name) const { return uitest::byKey(&window, name); }
+    void tap(const QString &name) const { QTest::mouseClick(key(name), Qt::LeftButton); }
+    QString errorText() const;
+    bool errorShown() const;
+};
+
+} // namespace waitertest

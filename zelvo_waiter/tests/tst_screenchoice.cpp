@@ -1,0 +1,193 @@
+// The app root: screen choice for each link and session state, the pairing
+// placeholder, and the lock that closes every layer above page 0.
+#include "FakeMasterAnswers.h"
+#include "WaiterTestKit.h"
+#include "ZelvoOverlayHost.h"
+#include "app/ZelvoWaiterApp.h"
+#include "screens/WaiterPinScreen.h"
+
+#include <QLineEdit>
+#include <QTest>
+
+using namespace waitertest;
+using Screen = ZelvoWaiterApp::Screen;
+using State = SatelliteConnectionState;
+
+Q_DECLARE_METATYPE(SatelliteConnectionState)
+
+namespace {
+
+struct AppFixture {
+    Stores stores;
+    ScriptedPinCheck pins;
+    FakeMaster master;
+    std::unique_ptr<ZelvoWaiterApp> app;
+
+    AppFixture() {
+        ZelvoWaiterApp::Options options;
+        options.client = stores.clientOptions();
+        options.session.pinCheck = pins.function();
+        app = std::make_unique<ZelvoWaiterApp>(options);
+        app->resize(1024, 720);
+        app->show();
+    }
+    ~AppFixture() {
+        app->dispose();
+        app.reset();
+        uitest::drainEvents();
+    }
+    bool connect() { return connectClient(master, *app->client()); }
+    bool login() {
+        auto run = uitest::start(app->session()->loginWithPin(QStringLiteral("1234")));
+        for (int i = 0; i < 100 && !run.done(); ++i) QTest::qWait(5);
+        return run.done() && !run.value();
+    }
+    QString rootKey() const {
+        QWidget *root = app->overlayHost()->rootPage();
+        return root ? root->objectName() : QString();
+    }
+};
+
+} // namespace
+
+class TestScreenChoice : public QObject {
+    Q_OBJECT
+private slots:
+    void choice_data() {
+        QTest::addColumn<State>("state");
+        QTest::addColumn<bool>("loggedIn");
+        QTest::addColumn<Screen>("screen");
+        for (State s : {State::disconnected, State::discovering, State::authenticating,
+                        State::pairingRequired, State::revoked}) {
+            const QByteArray name = SatelliteConnectionStates::name(s).toUtf8();
+            QTest::newRow(name + " locked") << s << false << Screen::pairing;
+            QTest::newRow(name + " logged in") << s << true << Screen::pairing;
+        }
+        QTest::newRow("connected locked") << State::connected << false << Screen::pin;
+        QTest::newRow("connected logged in") << State::connected << true << Screen::home;
+    }
+    void choice() {
+        QFETCH(State, state);
+        QFETCH(bool, loggedIn);
+        QFETCH(Screen, screen);
+        QCOMPARE(ZelvoWaiterApp::chooseScreen(state, loggedIn), screen);
+    }
+
+    void followsLinkAndSession() {
+        AppFixture f;
+        QCOMPARE(f.app->windowTitle(), QStringLiteral("Zelvo Waiter"));
+        QCOMPARE(f.app->currentScreen(), Screen::pairing);
+        QCOMPARE(f.rootKey(), QStringLiteral("zelvo_pairing_screen"));
+
+        // The placeholder's field and button link the client.
+        QVERIFY(f.master.isListening());
+        f.master.on("POST", "/api/mesh/auth").json(200, fakemaster::authOk());
+        auto *field = uitest::byKey<QLineEdit>(f.app.get(), "zelvo_pairing_payload_field");
+        QVERIFY(field);
+        QTest::keyClicks(field, QStringLiteral("127.0.0.1:%1").arg(f.master.port()));
+        QTest::mouseClick(uitest::byKey(f.app.get(), "zelvo_pairing_connect_btn"), Qt::LeftButton);
+        QTRY_COMPARE(f.app->currentScreen(), Screen::pin);
+        QCOMPARE(f.rootKey(), QStringLiteral("waiter_pin_screen"));
+
+        // A successful login shows the home screen without any navigation call.
+        QVERIFY(f.login());
+        QTRY_COMPARE(f.app->currentScreen(), Screen::home);
+        QCOMPARE(f.app->overlayHost()->layerCount(), 0);
+
+        // Losing the link shows the pairing screen and keeps the waiter.
+        f.master.stop();
+        QTRY_COMPARE(f.app->currentScreen(), Screen::pairing);
+        QVERIFY(f.app->session()->isAuthenticated());
+        QVERIFY(f.master.restart());
+        QVERIFY(f.connect());
+        QTRY_COMPARE(f.app->currentScreen(), Screen::home);
+        QCOMPARE(f.app->session()->waiterName(), std::optional<QString>("Amina Benali"));
+
+        // A lock shows the PIN screen.
+        QTest::mouseClick(uitest::byKey(f.app.get(), "waiter_switch_waiter_btn"), Qt::LeftButton);
+        QTRY_COMPARE(f.app->currentScreen(), Screen::pin);
+    }
+
+    void lockClosesEveryLayerButLinkLossDoesNot() {
+        AppFixture f;
+        QVERIFY(f.connect());
+        QVERIFY(f.login());
+        QTRY_COMPARE(f.app->currentScreen(), Screen::home);
+        ZelvoOverlayHost *host = f.app->overlayHost();
+
+        // A lost link closes nothing.
+        auto *page = new ZelvoOverlay;
+        auto pageRun = uitest::start(host->pushPage<int>(page));
+        f.master.stop();
+        QTRY_COMPARE(f.app->currentScreen(), Screen::pairing);
+        QCOMPARE(host->layerCount(), 1);
+        QVERIFY(f.master.restart());
+        QVERIFY(f.connect());
+        QTRY_COMPARE(f.app->currentScreen(), Screen::home);
+
+        // A lock closes the page and the sheet over it, each with none.
+        auto *sheet = new ZelvoOverlay;
+        sheet->setMinimumHeight(100);
+        auto sheetRun = uitest::start(host->showSheet<int>(sheet));
+        QCOMPARE(host->layerCount(), 2);
+        f.app->session()->lockWaiter();
+        QCOMPARE(host->layerCount(), 0); // at once, inside the lock's notification
+        QTRY_VERIFY(pageRun.done() && sheetRun.done());
+        QCOMPARE(pageRun.value(), std::nullopt);
+        QCOMPARE(sheetRun.value(), std::nullopt);
+        QTRY_COMPARE(f.app->currentScreen(), Screen::pin);
+    }
+
+    void revocationLocksOnThePairingScreen() {
+        AppFixture f;
+        QVERIFY(f.connect());
+        QVERIFY(f.login());
+        f.master.push("SESSION_REVOKED", QJsonObject{});
+        QTRY_COMPARE(f.app->currentScreen(), Screen::pairing);
+        QTRY_VERIFY(!f.app->session()->isAuthenticated());
+    }
+
+    void changeMasterFromThePinScreen() {
+        AppFixture f;
+        QVERIFY(f.connect());
+        QTRY_COMPARE(f.app->currentScreen(), Screen::pin);
+        QTest::mouseClick(uitest::byKey(f.app.get(), "waiter_pin_network_btn"), Qt::LeftButton);
+        QWidget *change = uitest::byKey(f.app.get(), "waiter_network_change_master_btn");
+        QVERIFY(change);
+        QTest::mouseClick(change, Qt::LeftButton);
+        QTRY_COMPARE(f.app->currentScreen(), Screen::pairing);
+        QCOMPARE(f.app->client()->masterIp(), std::nullopt);
+        QCOMPARE(f.app->client()->connectionState(), State::disconnected);
+        QCOMPARE(f.app->overlayHost()->layerCount(), 0);
+    }
+
+    void refreshFromThePinScreenClosesTheSheet() {
+        AppFixture f;
+        QVERIFY(f.connect());
+        QTRY_COMPARE(f.app->currentScreen(), Screen::pin);
+        QTest::mouseClick(uitest::byKey(f.app.get(), "waiter_pin_network_btn"), Qt::LeftButton);
+        QCOMPARE(f.app->overlayHost()->layerCount(), 1);
+        QTest::mouseClick(uitest::byKey(f.app.get(), "waiter_network_refresh_btn"), Qt::LeftButton);
+        QCOMPARE(f.app->overlayHost()->layerCount(), 0);
+        QTest::qWait(20);
+        QCOMPARE(f.app->currentScreen(), Screen::pin);
+        QCOMPARE(f.app->client()->connectionState(), State::connected);
+    }
+
+    void themeToggleRestylesTheWindow() {
+        AppFixture f;
+        QVERIFY(f.connect());
+        QTRY_COMPARE(f.app->currentScreen(), Screen::pin);
+        QVERIFY(!ZelvoPalette::isDark(f.app.get()));
+        QTest::mouseClick(uitest::byKey(f.app.get(), "waiter_theme_toggle_btn"), Qt::LeftButton);
+        QTRY_VERIFY(ZelvoPalette::isDark(f.app.get()));
+        QCOMPARE(f.app->palette().color(QPalette::Window), QColor(0xFF0A0E15));
+        // The old look fades out over the new one, then goes.
+        QVERIFY(f.app->findChild<QWidget *>(QStringLiteral("zelvo_theme_fade")));
+        QTRY_VERIFY(!f.app->findChild<QWidget *>(QStringLiteral("zelvo_theme_fade")));
+        QCOMPARE(f.stores.pref(WaiterSessionController::_kThemeMode()).toString(), QStringLiteral("dark"));
+    }
+};
+
+QTEST_MAIN(TestScreenChoice)
+#include "tst_screenchoice.moc"
