@@ -4,7 +4,7 @@
 #include "WaiterPreferenceStore.h"
 #include "ZelvoSoundCue.h"
 
-#include "models/restaurant/TableAccessPolicy.h"
+#include "models/floor/TableAccessPolicy.h"
 
 #include <QJsonArray>
 #include <QRegularExpression>

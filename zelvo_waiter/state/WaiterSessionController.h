@@ -2,9 +2,9 @@
 
 #include "ZelvoSatelliteClient.h"
 
-#include "models/restaurant/KitchenOrder.h"
-#include "models/restaurant/RestaurantTable.h"
-#include "models/restaurant/TableAccessDecision.h"
+#include "models/kitchen/KitchenOrder.h"
+#include "models/floor/RestaurantTable.h"
+#include "models/floor/TableAccessDecision.h"
 
 #include <QCoro/QCoroTask>
 #include <QJsonObject>

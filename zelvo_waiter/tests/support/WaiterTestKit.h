@@ -5,7 +5,7 @@
 // whose answers the test scripts (and can hold back).
 
 #include "FakeMaster.h"
-#include "SecureStore.h"
+#include "storage/SecureStore.h"
 #include "UiTestKit.h"
 #include "ZelvoPendingResult.h"
 #include "ZelvoSatelliteClient.h"
