@@ -4,8 +4,9 @@
 // secure store, a way to start a coroutine and look at its result later (no nested event loop), and a capture
 // of the client's debug lines.
 
-#include "ClientTestAccess.h"
 #include "FakeMaster.h"
+#include "LinkTestAccess.h"
+#include "RecordingParts.h"
 #include "ZelvoSatelliteClient.h"
 #include "storage/ClientPreferences.h"
 #include "storage/InMemorySecureStore.h"
@@ -36,16 +37,22 @@ inline ZelvoSatelliteClient::Timings fastTimings() {
     return t;
 }
 
-// A temporary preference file and an in-memory secure store for one client.
+// A temporary preference file and an in-memory secure store for one client,
+// and the recording fakes of the parts it is handed.
 struct Stores {
     QTemporaryDir dir;
     std::shared_ptr<InMemorySecureStore> secure = std::make_shared<InMemorySecureStore>();
+    RecordingParts parts;
 
     QString settingsFile() const { return dir.filePath(QStringLiteral("prefs.ini")); }
     ZelvoSatelliteClient::Options options(ZelvoSatelliteClient::Timings timings = fastTimings()) const {
         ZelvoSatelliteClient::Options o;
         o.settingsFile = settingsFile();
         o.secureStore = secure;
+        o.discovery = parts.discovery;
+        o.recovery = parts.recovery;
+        o.outbox = parts.outbox;
+        o.mediaCache = parts.mediaCache;
         o.timings = timings;
         return o;
     }

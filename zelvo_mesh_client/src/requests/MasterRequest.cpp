@@ -1,7 +1,8 @@
 #include "requests/MasterRequest.h"
 
-#include "requests/OneShotResult.h"
+#include "async/OneShotResult.h"
 
+#include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QNetworkReply>
@@ -88,4 +89,12 @@ QCoro::Task<MasterReply> sendMasterRequest(QNetworkAccessManager *manager, Maste
     }
     guard->deleteLater();
     co_return result;
+}
+
+QJsonObject decodeAnswerObject(const QByteArray &body) {
+    if (body.trimmed().isEmpty()) return {};
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(body, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject()) return {};
+    return doc.object();
 }
