@@ -4,6 +4,7 @@
 // secure store, a way to start a coroutine and look at its result later (no nested event loop), and a capture
 // of the client's debug lines.
 
+#include "DebugCapture.h"
 #include "FakeMaster.h"
 #include "LinkTestAccess.h"
 #include "RecordingParts.h"
@@ -96,46 +97,8 @@ inline Started<bool> start(QCoro::Task<> &&task) {
     return started;
 }
 
-// Collects every debug line written while it lives.
-class DebugCapture {
-public:
-    DebugCapture() {
-        lines().clear();
-        _previous = qInstallMessageHandler(&DebugCapture::handler);
-    }
-    ~DebugCapture() { qInstallMessageHandler(_previous); }
-    DebugCapture(const DebugCapture &) = delete;
-    DebugCapture &operator=(const DebugCapture &) = delete;
-
-    static QStringList &lines() {
-        static QStringList all;
-        return all;
-    }
-    bool containsText(const QString &text) const {
-        for (const QString &line : lines()) {
-            if (line.contains(text)) return true;
-        }
-        return false;
-    }
-    bool anyLineStartsWith(const QString &prefix) const {
-        for (const QString &line : lines()) {
-            if (line.startsWith(prefix)) return true;
-        }
-        return false;
-    }
-
-private:
-    static void handler(QtMsgType, const QMessageLogContext &, const QString &message) {
-        lines().append(message);
-    }
-    QtMessageHandler _previous = nullptr;
-};
-
-// Lets queued resumptions and deferred deletions run, so that no coroutine
-// frame is left waiting when a test ends (the sanitizer build reports those).
-inline void drainEvents() {
-    for (int i = 0; i < 3; ++i) QTest::qWait(10);
-}
+using ::DebugCapture;
+using ::drainEvents;
 
 } // namespace testkit
 

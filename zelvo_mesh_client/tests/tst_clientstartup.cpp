@@ -36,7 +36,6 @@ private slots:
         QVERIFY(!client.masterIp());
         QCOMPARE(client.masterPort(), 8089);
         QVERIFY(!access.session().lease());
-        QVERIFY((stores.parts.discovery->starts > 0));
         QCOMPARE(stores.parts.discovery->starts, 1);
         QCOMPARE(stores.parts.outbox->loads, 1);
         QCOMPARE(stores.parts.mediaCache->directoriesEnsured, 1);
@@ -104,7 +103,6 @@ private slots:
         QTRY_VERIFY(run.done());
 
         QCOMPARE(client.connectionState(), SatelliteConnectionState::connected);
-        QVERIFY(!(stores.parts.discovery->starts > 0));
         QCOMPARE(stores.parts.discovery->starts, 0);
         QCOMPARE(client.masterIp(), QStringLiteral("127.0.0.1"));
         const QJsonObject body = master.lastRequest("POST", "/api/mesh/auth").json();
@@ -135,7 +133,6 @@ private slots:
         QTRY_VERIFY(run.done());
 
         QCOMPARE(master.requestCount(), 0);
-        QVERIFY((stores.parts.discovery->starts > 0));
         QCOMPARE(stores.parts.discovery->starts, 1);
         QCOMPARE(client.masterIp(), QStringLiteral("127.0.0.1"));
         QCOMPARE(client.masterPort(), int(master.port()));
@@ -180,7 +177,6 @@ private slots:
         QTRY_VERIFY(run.done());
 
         QCOMPARE(client.connectionState(), state);
-        QCOMPARE((stores.parts.discovery->starts > 0), discovery);
         QCOMPARE(stores.parts.discovery->starts, discovery ? 1 : 0);
     }
 
@@ -261,7 +257,7 @@ private slots:
         QVERIFY(
             debug.anyLineStartsWith(QStringLiteral("[ZelvoSatelliteClient] Failed loading preferences: ")));
         QCOMPARE(client.masterIp(), QStringLiteral("10.0.0.5"));
-        QVERIFY((stores.parts.discovery->starts > 0));
+        QVERIFY(stores.parts.discovery->starts > 0);
     }
 
     void disposeDuringInitEndsAtTheNextWait() {
@@ -284,7 +280,7 @@ private slots:
         drainEvents();
         QCOMPARE(changed.count(), 0);
         QCOMPARE(master.requestCount(), 0);
-        QVERIFY(!(stores.parts.discovery->starts > 0));
+        QCOMPARE(stores.parts.discovery->starts, 0);
         QVERIFY(!access.session().lease());
     }
 

@@ -267,10 +267,11 @@ private slots:
         QCOMPARE(client->visualIdentity().brandName(), QStringLiteral("Brasserie Test"));
         QCOMPARE(int(stores.parts.mediaCache->manifests.size()), 0);
 
+        const QJsonArray manifest{QJsonObject{{"filename", "logo.png"}, {"sha256", "ab"}}};
         master.push(QStringLiteral("VISUAL_IDENTITY_UPDATED"),
-                    QJsonObject{{"brand_name", "B2"}, {"media_manifest", QJsonArray{}}});
+                    QJsonObject{{"brand_name", "B2"}, {"media_manifest", manifest}});
         QTRY_COMPARE(changed.count(), 2);
-        QCOMPARE(int(stores.parts.mediaCache->manifests.size()), 1);
+        QCOMPARE(stores.parts.mediaCache->manifests, QList<QJsonArray>{manifest});
     }
 
     // One loss of the socket is handled once, whichever way it ends (Qt

@@ -5,6 +5,7 @@
 // client would deliver it (the notification at once, the streams queued), and
 // a JSON literal reader.
 
+#include "DebugCapture.h"
 #include "link/EventDispatcher.h"
 #include "link/MasterEvents.h"
 #include "state/MasterState.h"
@@ -92,38 +93,7 @@ inline QJsonObject parseObject(const char *json) {
     return QJsonDocument::fromJson(QByteArray(json)).object();
 }
 
-// Lets queued deliveries run.
-inline void drainEvents() {
-    for (int i = 0; i < 3; ++i) QTest::qWait(10);
-}
-
-// Collects every debug line written while it lives.
-class DebugCapture {
-public:
-    DebugCapture() {
-        lines().clear();
-        _previous = qInstallMessageHandler(&DebugCapture::handler);
-    }
-    ~DebugCapture() { qInstallMessageHandler(_previous); }
-    DebugCapture(const DebugCapture &) = delete;
-    DebugCapture &operator=(const DebugCapture &) = delete;
-
-    static QStringList &lines() {
-        static QStringList all;
-        return all;
-    }
-    bool containsText(const QString &text) const {
-        for (const QString &line : lines()) {
-            if (line.contains(text)) return true;
-        }
-        return false;
-    }
-
-private:
-    static void handler(QtMsgType, const QMessageLogContext &, const QString &message) {
-        lines().append(message);
-    }
-    QtMessageHandler _previous = nullptr;
-};
+using ::DebugCapture;
+using ::drainEvents;
 
 } // namespace statetest

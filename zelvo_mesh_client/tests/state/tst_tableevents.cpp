@@ -155,6 +155,11 @@ private slots:
         QTest::newRow("fractional id") << R"({"productId": 7.5, "stockReel": 1})" << untouched;
         QTest::newRow("refresh only")
             << R"({"refresh_catalog": true, "productId": 7, "stockReel": 0})" << untouched;
+        QTest::newRow("refresh only, camel case")
+            << R"({"refreshCatalog": true, "productId": 7, "stockReel": 0})" << untouched;
+        QTest::newRow("camel-case flag 1 is no refresh")
+            << R"({"refreshCatalog": 1, "productId": 7, "stockReel": 0})"
+            << "7:Steak:20:18:0|12:Pizza:12:10:9|13:Pizza XL:16:14:0";
     }
     void stockUpdated() {
         QFETCH(QString, payload);
