@@ -1,13 +1,12 @@
 #pragma once
 
+#include "SatelliteClientOptions.h"
 #include "link/EventDispatcher.h"
 #include "link/LinkSession.h"
-#include "link/LinkTimings.h"
 #include "link/PairingPayload.h"
 #include "state/MasterState.h"
 
 #include <QCoro/QCoroTask>
-#include <QHostAddress>
 #include <QObject>
 
 #include <functional>
@@ -16,12 +15,7 @@
 
 class ClientPreferences;
 class EventStream;
-class LinkRecovery;
-class MasterDiscovery;
-class MediaCache;
-class OfflineOutbox;
 class QNetworkAccessManager;
-class SecureStore;
 struct StateChange;
 
 // The terminal's one connection to the master till and its one store of the
@@ -34,36 +28,15 @@ struct StateChange;
 // (onNewKitchenOrder, onOrderReady, onSessionRevoked) are delivered queued, so
 // that they reach their listeners after the notification of their change.
 //
-// Getters hand out copies (Qt's containers are implicitly shared values).
-// Everything runs on the thread that created the client. A task may be dropped
-// without waiting for it: the coroutine still runs to its end safely, also
-// when the client is disposed or destroyed meanwhile.
+// Getters hand out copies. Everything runs on the thread that created the
+// client. A task may be dropped without waiting for it: the coroutine still
+// runs to its end safely, also when the client is disposed or destroyed.
 class ZelvoSatelliteClient : public QObject {
     Q_OBJECT
 public:
     using Timings = LinkTimings;
 
-    // Seams for tests and the app; all defaulted.
-    struct Options {
-        // Preference file (INI); empty: the application's default settings.
-        QString settingsFile;
-        // Secure credential store; none: the platform keychain (service "zelvo_waiter").
-        std::shared_ptr<SecureStore> secureStore;
-        // The parts other work builds; none: one that does nothing.
-        std::shared_ptr<MasterDiscovery> discovery;
-        std::shared_ptr<LinkRecovery> recovery;
-        std::shared_ptr<OfflineOutbox> outbox;
-        std::shared_ptr<MediaCache> mediaCache;
-        // Master announcements: UDP port and bind address.
-        quint16 udpPort = 8090;
-        QHostAddress udpBindAddress = QHostAddress(QHostAddress::AnyIPv4);
-        // The machine's addresses, interface by interface (subnet scan); none:
-        // the addresses of QNetworkInterface::allInterfaces().
-        std::function<QStringList()> localAddresses;
-        // Port of the health probe of the subnet scan.
-        quint16 healthProbePort = 8089;
-        Timings timings;
-    };
+    using Options = SatelliteClientOptions;
 
     explicit ZelvoSatelliteClient(QObject *parent = nullptr);
     explicit ZelvoSatelliteClient(Options options, QObject *parent = nullptr);
