@@ -1,14 +1,17 @@
-// How fast the link client takes in the master's state: the whole snapshot
-// against the bare JSON parse of its bytes, and single pushed events against
-// the snapshot. Events patch one record; they must never cost a world.
+// How fast the master's state takes in what the master sends: the whole
+// snapshot against the bare JSON parse of its bytes, and single pushed events
+// (through the event table, as the event stream hands them on) against the
+// snapshot. Events patch one record; they must never cost a world.
 //
 // Targets: snapshot applied (parse + apply) at most 1.5 x the bare parse; one
 // event at most 1 % of a snapshot applied. The summary at the end prints the
 // figures side by side.
 #include "SyntheticRestaurant.h"
 
-#include "ClientTestAccess.h"
-#include "ZelvoSatelliteClient.h"
+#include "link/EventDispatcher.h"
+#include "link/MasterEvents.h"
+#include "state/MasterState.h"
+#include "state/SnapshotApplier.h"
 
 #include <QCoreApplication>
 #include <QJsonDocument>
@@ -17,12 +20,10 @@
 
 #include <cstdio>
 #include <map>
-#include <memory>
 #include <string>
 
 namespace {
 
-using Access = ZelvoSatelliteClientTestAccess;
 const zelvobench::RestaurantShape kShape;
 
 const QByteArray &snapshot() {
@@ -30,14 +31,32 @@ const QByteArray &snapshot() {
     return bytes;
 }
 
-// One client holding the whole restaurant, shared by the event benchmarks.
-ZelvoSatelliteClient &loadedClient() {
-    static std::unique_ptr<ZelvoSatelliteClient> client = [] {
-        auto c = std::make_unique<ZelvoSatelliteClient>();
-        Access(*c).applySnapshot(QJsonDocument::fromJson(snapshot()).object());
-        return c;
+// One state holding the whole restaurant, shared by the event benchmarks.
+MasterState &loadedState() {
+    static MasterState state = [] {
+        MasterState s;
+        masterstate::applySnapshot(s, QJsonDocument::fromJson(snapshot()).object());
+        return s;
     }();
-    return *client;
+    return state;
+}
+
+// The master's event table, applying the state events to the loaded state;
+// the link's own events do nothing here.
+const EventDispatcher &eventTable() {
+    static const EventDispatcher table = [] {
+        EventDispatcher d;
+        masterevents::addAll(d,
+                             {.pong = [] {},
+                              .ping = [] {},
+                              .leaseRefreshed = [](const QJsonObject &) {},
+                              .sessionRevoked = [](const QJsonObject &) {}},
+                             [](masterevents::StateApplier apply, const QJsonValue &payload) {
+                                 benchmark::DoNotOptimize(apply(loadedState(), payload));
+                             });
+        return d;
+    }();
+    return table;
 }
 
 void BM_SnapshotParse(benchmark::State &state) {
@@ -51,23 +70,23 @@ void BM_SnapshotParse(benchmark::State &state) {
 
 void BM_SnapshotApply(benchmark::State &state) {
     const QByteArray &bytes = snapshot();
-    ZelvoSatelliteClient client;
+    MasterState master;
     for (auto _ : state) {
-        Access(client).applySnapshot(QJsonDocument::fromJson(bytes).object());
+        benchmark::DoNotOptimize(masterstate::applySnapshot(master, QJsonDocument::fromJson(bytes).object()));
     }
     state.SetBytesProcessed(state.iterations() * bytes.size());
-    state.counters["tables"] = double(client.tables().size());
-    state.counters["open_tabs"] = double(client.openTableItems().size());
+    state.counters["tables"] = double(master.tables().size());
+    state.counters["open_tabs"] = double(master.openTableItems().size());
 }
 
 // Two versions of one message, applied in turn so that every event changes
 // the state.
 void runAlternating(benchmark::State &state, const QString &first, const QString &second) {
-    ZelvoSatelliteClient &client = loadedClient();
+    loadedState();
+    const EventDispatcher &table = eventTable();
     bool flip = false;
     for (auto _ : state) {
-        // Through the real dispatcher, as a message from the (absent) event stream.
-        Access(client).handleWsMessage(nullptr, flip ? second : first);
+        benchmark::DoNotOptimize(table.dispatch(flip ? second : first));
         flip = !flip;
     }
 }

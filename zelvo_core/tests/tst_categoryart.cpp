@@ -113,7 +113,7 @@ private slots:
         QTest::newRow("SAV") << "SAV" << iconName(CategoryIcon::wrenchCircleOutlined);
         QTest::newRow("Clés USB") << QStringLiteral("Clés USB") << iconName(CategoryIcon::storageDrive);
         QTest::newRow("Support voiture") << "Support voiture" << iconName(CategoryIcon::car);
-        // "audio" (step 2) comes before "auto" would ever be tried.
+        // The headphones row ("audio") comes before the car row ("auto") is ever tried.
         QTest::newRow("Autoradio audio") << "Autoradio audio" << iconName(CategoryIcon::headphones);
         QTest::newRow("PC portables") << "PC portables" << iconName(CategoryIcon::laptop);
         QTest::newRow("Batteries") << "Batteries" << iconName(CategoryIcon::lightningBolt);

@@ -1,36 +1,23 @@
-// Construction, start-up, shutdown, notification, preferences and getters.
 #include "ZelvoSatelliteClient.h"
 
-#include "ClientLog.h"
+#include "async/StartDetached.h"
+#include "link/EventStream.h"
+#include "link/LinkRecovery.h"
+#include "link/DiscoveryHook.h"
+#include "link/MasterEvents.h"
+#include "media/MediaCache.h"
 #include "requests/MasterRequest.h"
 #include "requests/MasterUrl.h"
+#include "requests/OutboxHook.h"
+#include "state/SnapshotApplier.h"
 #include "storage/ClientPreferences.h"
 #include "storage/KeychainSecureStore.h"
+#include "storage/PreferenceKeys.h"
 
 #include "utils/ZelvoCurrency.h"
 
-#include <QJsonDocument>
 #include <QNetworkAccessManager>
-#include <QTimer>
-#include <QUdpSocket>
-#include <QUuid>
-#include <QWebSocket>
-
-namespace {
-
-QString deviceNameFor(const QString &deviceId) {
-    return QStringLiteral("Serveur-") + deviceId.left(4).toUpper();
-}
-
-void stopAndRelease(QTimer *&timer) {
-    if (!timer) return;
-    timer->stop();
-    // Later: dispose may run inside this very timer's timeout.
-    timer->deleteLater();
-    timer = nullptr;
-}
-
-} // namespace
+#include <QScopeGuard>
 
 ZelvoSatelliteClient::ZelvoSatelliteClient(QObject *parent)
     : ZelvoSatelliteClient(Options{}, parent) {}
@@ -39,20 +26,74 @@ ZelvoSatelliteClient::ZelvoSatelliteClient(Options options, QObject *parent)
     : QObject(parent)
     , _options(std::move(options)) {
     if (!_options.secureStore) _options.secureStore = std::make_shared<KeychainSecureStore>();
+    if (!_options.discovery) _options.discovery = std::make_shared<NoDiscoveryHook>();
+    if (!_options.recovery) _options.recovery = std::make_shared<NoLinkRecovery>();
+    if (!_options.outbox) _options.outbox = std::make_shared<NoOutboxHook>();
+    if (!_options.mediaCache) _options.mediaCache = std::make_shared<NoMediaCache>();
     _prefs = std::make_shared<ClientPreferences>(_options.settingsFile, _options.secureStore);
 
-    _appType = SatelliteAppType::waiter;
-    _udpPort = _options.udpPort;
     _http = new QNetworkAccessManager(this);
     configureMasterNetworkAccess(_http);
-    _currencySymbol = ZelvoCurrency::defaultSymbol();
+    _state.setCurrencySymbol(ZelvoCurrency::defaultSymbol());
 
-    // QUuid draws version 4 ids from the system's secure random source.
-    _deviceId = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    _deviceName = deviceNameFor(_deviceId);
+    _stream = new EventStream(_options.timings,
+                              {
+                                  .frame = [this](const QString &frame) { _handleFrame(frame); },
+                                  .linkUp = [this] { return _session->isConnected(); },
+                                  .ping = [this] { return _session->pingFrame(); },
+                                  .lost = [this] { _session->handleStreamLost(); },
+                                  .heartbeatTimedOut = [this] { _session->handleHeartbeatTimeout(); },
+                              },
+                              this);
+    _session = new LinkSession(
+        {
+            .http = _http,
+            .prefs = _prefs,
+            .stream = _stream,
+            .discovery = _options.discovery,
+            .recovery = _options.recovery,
+            .outbox = _options.outbox,
+            .timings = _options.timings,
+        },
+        {
+            .notify = [this] { _safeNotifyListeners(); },
+            .sessionRevoked =
+                [this](const QString &message) {
+                    _queueEmit([this, message] { emit onSessionRevoked(message); });
+                },
+            .applySnapshot =
+                [this](const QJsonObject &snapshot) {
+                    _applyToState(
+                        [&snapshot](MasterState &s) { return masterstate::applySnapshot(s, snapshot); });
+                },
+            .storeIdentity =
+                [this](const std::optional<QString> &name, const std::optional<QString> &symbol) {
+                    if (name) _state.setStoreName(*name);
+                    if (symbol) {
+                        _state.setCurrencySymbol(*symbol);
+                        ZelvoCurrency::setDefaultSymbol(*symbol);
+                    }
+                },
+            .masterForgotten = [this] { _state.clearOpenTableVersions(); },
+        },
+        this);
 
-    _registerLinkEventHandlers();
-    _registerLiveStateHandlers();
+    masterevents::addAll(
+        _events,
+        {
+            .pong = [this] { _stream->notePong(); },
+            .ping =
+                [this] {
+                    if (_stream->isOpen()) _stream->send(LinkSession::pongFrame());
+                },
+            .leaseRefreshed =
+                [this](const QJsonObject &p) { startDetached(_session->applyLeaseRefreshed(p)); },
+            .sessionRevoked =
+                [this](const QJsonObject &p) { startDetached(_session->applySessionRevoked(p)); },
+        },
+        [this](masterevents::StateApplier apply, const QJsonValue &payload) {
+            _applyToState([apply, &payload](MasterState &s) { return apply(s, payload); });
+        });
 }
 
 ZelvoSatelliteClient::~ZelvoSatelliteClient() { dispose(); }
@@ -62,23 +103,28 @@ ZelvoSatelliteClient::~ZelvoSatelliteClient() { dispose(); }
 QCoro::Task<> ZelvoSatelliteClient::init() {
     Self self(this);
     if (_disposed) co_return;
+    const auto gone = [&self] { return !self || self->_disposed; };
+    // The parts are held here too: the client may go away while they work.
+    const auto outbox = _options.outbox;
+    const auto mediaCache = _options.mediaCache;
 
-    co_await _loadPreferences();
-    if (_gone(self)) co_return;
-    co_await loadOfflineOutbox();
-    if (_gone(self)) co_return;
-    co_await _ensureMediaCacheDirectory();
-    if (_gone(self)) co_return;
+    co_await _session->loadPreferences();
+    if (gone()) co_return;
+    co_await outbox->load();
+    if (gone()) co_return;
+    co_await mediaCache->ensureDirectory();
+    if (gone()) co_return;
     _safeNotifyListeners();
 
-    if (_masterIp && !_masterIp->trimmed().isEmpty() && _lease && _lease->isValidNow()) {
-        const bool connected = co_await connectToMaster(*_masterIp, _masterPort);
-        if (_gone(self)) co_return;
+    const std::optional<QString> ip = _session->masterIp();
+    const std::optional<LanLeaseToken> lease = _session->lease();
+    if (ip && !ip->trimmed().isEmpty() && lease && lease->isValidNow()) {
+        const bool connected = co_await connectToMaster(*ip, _session->masterPort());
+        if (gone()) co_return;
         // A refusal that asks for a pairing code or revokes the device leaves
         // its own state: the pairing screen takes over, no discovery.
-        if (connected || _connectionState != SatelliteConnectionState::disconnected) co_return;
+        if (connected || connectionState() != SatelliteConnectionState::disconnected) co_return;
     }
-    _initStartedDiscovery = true;
     co_await startDiscovery();
 }
 
@@ -86,38 +132,51 @@ void ZelvoSatelliteClient::dispose() {
     if (_disposed) return;
     // The flag first: everything below may resume coroutines, which must see it.
     _disposed = true;
-    _stopReconnect = true;
-    ++_linkGeneration;
-
-    stopAndRelease(_heartbeatTimer);
-    stopAndRelease(_reconnectTimer);
-    stopAndRelease(_discoveryPruneTimer);
-    if (_udpSocket) {
-        QObject::disconnect(_udpSocket, nullptr, this, nullptr);
-        _udpSocket->close();
-        _udpSocket->deleteLater();
-        _udpSocket = nullptr;
-    }
-    if (_webSocket) {
-        QObject::disconnect(_webSocket, nullptr, this, nullptr);
-        _webSocket = nullptr;
-    }
-    // The current socket and any still opening or closing: their waiting
-    // coroutines are woken by the abort and see the flag.
-    const auto sockets = findChildren<QWebSocket *>(Qt::FindDirectChildrenOnly);
-    for (QWebSocket *socket : sockets) {
-        socket->abort();
-        socket->deleteLater();
-    }
-
+    _session->dispose();
+    _stream->dispose();
     abortPendingRequests(_http);
-    _disposeMediaCache();
+    _options.mediaCache->dispose();
 
     // Streams closed and listeners released.
     QObject::disconnect(this, &ZelvoSatelliteClient::changed, nullptr, nullptr);
     QObject::disconnect(this, &ZelvoSatelliteClient::onNewKitchenOrder, nullptr, nullptr);
     QObject::disconnect(this, &ZelvoSatelliteClient::onOrderReady, nullptr, nullptr);
     QObject::disconnect(this, &ZelvoSatelliteClient::onSessionRevoked, nullptr, nullptr);
+}
+
+// ---- Link -----------------------------------------------------------------------
+
+QCoro::Task<bool> ZelvoSatelliteClient::connectToMaster(QString address, int port,
+                                                        std::optional<QString> pairingCode) {
+    return _session->connectToMaster(std::move(address), port, std::move(pairingCode));
+}
+
+QCoro::Task<bool> ZelvoSatelliteClient::connectFromPairingPayload(QString text) {
+    return _session->connectFromPairingPayload(std::move(text));
+}
+
+QCoro::Task<> ZelvoSatelliteClient::disconnect() {
+    if (!_disposed) _lastRpcError.reset();
+    return _session->disconnect();
+}
+
+std::optional<PairingPayload> ZelvoSatelliteClient::parsePairingPayload(const QString &text) {
+    return PairingPayload::parse(text);
+}
+
+QCoro::Task<> ZelvoSatelliteClient::startDiscovery() {
+    const auto discovery = _options.discovery;
+    co_await discovery->start();
+}
+
+QCoro::Task<> ZelvoSatelliteClient::stopDiscovery() {
+    const auto discovery = _options.discovery;
+    co_await discovery->stop();
+}
+
+QCoro::Task<> ZelvoSatelliteClient::refreshSnapshot() {
+    const auto recovery = _options.recovery;
+    co_await recovery->refreshSnapshot();
 }
 
 // ---- Notification and streams ---------------------------------------------------
@@ -127,164 +186,69 @@ void ZelvoSatelliteClient::_safeNotifyListeners() {
     emit changed();
 }
 
-void ZelvoSatelliteClient::_addToNewKitchenOrderStream(const KitchenOrder &order) {
+void ZelvoSatelliteClient::_queueEmit(std::function<void()> emitSignal) {
     if (_disposed) return;
     QMetaObject::invokeMethod(
         this,
-        [this, order] {
-            if (!_disposed) emit onNewKitchenOrder(order);
+        [this, emitSignal = std::move(emitSignal)] {
+            if (!_disposed) emitSignal();
         },
         Qt::QueuedConnection);
 }
 
-void ZelvoSatelliteClient::_addToOrderReadyStream(const KitchenOrder &order) {
+void ZelvoSatelliteClient::_handleFrame(const QString &frame) {
     if (_disposed) return;
-    QMetaObject::invokeMethod(
-        this,
-        [this, order] {
-            if (!_disposed) emit onOrderReady(order);
-        },
-        Qt::QueuedConnection);
-}
-
-void ZelvoSatelliteClient::_addToSessionRevokedStream(const QString &message) {
-    if (_disposed) return;
-    QMetaObject::invokeMethod(
-        this,
-        [this, message] {
-            if (!_disposed) emit onSessionRevoked(message);
-        },
-        Qt::QueuedConnection);
-}
-
-void ZelvoSatelliteClient::_noteHookCall(const char *hook) { ++_hookCalls[QString::fromLatin1(hook)]; }
-
-// ---- Preferences ------------------------------------------------------------------
-
-QCoro::Task<> ZelvoSatelliteClient::_loadPreferences() {
     Self self(this);
-    auto prefs = _prefs;
-    try {
-        const QString storedId = prefs->text(_kDeviceId()).value_or(QString()).trimmed();
-        if (!storedId.isEmpty()) {
-            _deviceId = storedId;
-        } else {
-            prefs->setText(_kDeviceId(), _deviceId);
-        }
-
-        const QString storedName = prefs->text(_kDeviceName()).value_or(QString()).trimmed();
-        if (!storedName.isEmpty()) {
-            _deviceName = storedName;
-        } else {
-            _deviceName = deviceNameFor(_deviceId);
-            prefs->setText(_kDeviceName(), _deviceName);
-        }
-
-        const QString filter = prefs->text(_kStationFilter()).value_or(QString()).trimmed();
-        if (!filter.isEmpty()) _stationFilter = filter;
-
-        const QString ip = prefs->text(_kMasterIp()).value_or(QString()).trimmed();
-        if (!ip.isEmpty()) _masterIp = ip;
-
-        const qint64 port = prefs->integer(_kMasterPort()).value_or(8089);
-        // A value outside the port range never forms an address (masterBaseUrl
-        // and connectToMaster refuse it); it only has to fit.
-        _masterPort = (port >= 0 && port <= 65535) ? static_cast<int>(port) : 8089;
-
-        const auto stored = co_await ClientPreferences::readSecret(prefs, _kLeaseToken());
-        if (_gone(self)) co_return;
-        const QString token = stored.value_or(QString()).trimmed();
-        if (!token.isEmpty()) {
-            if (const auto lease = LanLeaseToken::decodeToken(token)) {
-                _lease = lease;
-                _leaseToken = token;
-                const QString clientName = lease->clientName().trimmed();
-                if (!clientName.isEmpty()) _storeName = clientName;
-                const QString symbol = lease->currencySymbol().trimmed();
-                if (!symbol.isEmpty()) _setCurrencySymbol(symbol);
-            }
-        }
-    } catch (const std::exception &e) {
-        if (_gone(self)) co_return;
-        clientDebug(QStringLiteral("Failed loading preferences: ") + QString::fromUtf8(e.what()));
-    }
+    const bool notify = _events.dispatch(frame);
+    if (notify && self && !_disposed) _safeNotifyListeners();
 }
 
-QCoro::Task<> ZelvoSatelliteClient::_persistConnectionState() {
-    Self self(this);
-    auto prefs = _prefs;
-    try {
-        prefs->setText(_kDeviceId(), _deviceId);
-        prefs->setText(_kDeviceName(), _deviceName);
-        if (_masterIp && !_masterIp->isEmpty()) {
-            prefs->setText(_kMasterIp(), *_masterIp);
-            prefs->setInteger(_kMasterPort(), _masterPort);
-        }
-        if (_leaseToken && !_leaseToken->isEmpty()) {
-            co_await ClientPreferences::writeSecret(prefs, _kLeaseToken(), *_leaseToken);
-            if (_gone(self)) co_return;
-        }
-        if (_stationFilter && !_stationFilter->isEmpty()) prefs->setText(_kStationFilter(), *_stationFilter);
-    } catch (const std::exception &e) {
-        if (_gone(self)) co_return;
-        clientDebug(QStringLiteral("Failed persisting lease: ") + QString::fromUtf8(e.what()));
+void ZelvoSatelliteClient::_applyToState(const std::function<StateChange(MasterState &)> &apply) {
+    StateChange change;
+    {
+        // The app-wide symbol follows every symbol applied, also when the
+        // applier stops part-way.
+        const quint64 symbolRevision = _state.currencySymbolRevision();
+        const auto followSymbol = qScopeGuard([this, symbolRevision] {
+            if (_state.currencySymbolRevision() != symbolRevision)
+                ZelvoCurrency::setDefaultSymbol(_state.currencySymbol());
+        });
+        change = apply(_state);
     }
-}
-
-QCoro::Task<> ZelvoSatelliteClient::_clearPersistedLease() {
-    auto prefs = _prefs;
-    co_await ClientPreferences::removeSecret(prefs, _kLeaseToken());
-    // A copy an older version left in the plain store would come back at the
-    // next start.
-    try {
-        if (prefs->contains(_kLeaseToken())) prefs->remove(_kLeaseToken());
-    } catch (const std::exception &) {
-        // Removals are silent.
-    }
-}
-
-QCoro::Task<> ZelvoSatelliteClient::_clearPersistedMasterAndLease() {
-    auto prefs = _prefs;
-    try {
-        prefs->remove(_kMasterIp());
-        prefs->remove(_kMasterPort());
-    } catch (const std::exception &) {
-        co_return; // silent; the removals not yet done are skipped
-    }
-    co_await _clearPersistedLease();
-}
-
-void ZelvoSatelliteClient::_setCurrencySymbol(const QString &symbol) {
-    _currencySymbol = symbol;
-    ZelvoCurrency::setDefaultSymbol(symbol);
+    for (const KitchenOrder &order : std::as_const(change.newTickets))
+        _queueEmit([this, order] { emit onNewKitchenOrder(order); });
+    for (const KitchenOrder &order : std::as_const(change.readyTickets))
+        _queueEmit([this, order] { emit onOrderReady(order); });
+    if (change.refreshRequested) startDetached(refreshSnapshot());
+    if (change.mediaManifest) _options.mediaCache->syncManifest(*change.mediaManifest);
 }
 
 // ---- Getters ------------------------------------------------------------------------
 
-std::optional<qint64> ZelvoSatelliteClient::openTableVersionFor(const QString &tableId) const {
-    const auto it = _openTableVersions.constFind(tableId);
-    if (it == _openTableVersions.constEnd()) return std::nullopt;
-    return *it;
-}
+bool ZelvoSatelliteClient::isScanningSubnet() const { return _options.discovery->isScanningSubnet(); }
 
 std::optional<QString> ZelvoSatelliteClient::masterBaseUrl() const {
-    if (!_masterIp || _masterIp->trimmed().isEmpty()) return std::nullopt;
-    return masterurl::httpBase(_masterIp->trimmed(), _masterPort);
+    const std::optional<QString> &ip = _session->masterIp();
+    if (!ip || ip->trimmed().isEmpty()) return std::nullopt;
+    return masterurl::httpBase(ip->trimmed(), _session->masterPort());
 }
 
 QString ZelvoSatelliteClient::storeName() const {
-    if (!_storeName.isEmpty()) return _storeName;
-    if (!_visualIdentity.brandName().isEmpty()) return _visualIdentity.brandName();
-    if (_lease) return _lease->clientName();
+    if (!_state.storeName().isEmpty()) return _state.storeName();
+    if (!_state.visualIdentity().brandName().isEmpty()) return _state.visualIdentity().brandName();
+    if (_session->lease()) return _session->lease()->clientName();
     return QStringLiteral("Zelvo POS");
 }
 
-QJsonObject ZelvoSatelliteClient::_tryDecodeMap(const QString &text) { return _tryDecodeMap(text.toUtf8()); }
-
-QJsonObject ZelvoSatelliteClient::_tryDecodeMap(const QByteArray &body) {
-    if (body.trimmed().isEmpty()) return {};
-    QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(body, &error);
-    if (error.error != QJsonParseError::NoError || !doc.isObject()) return {};
-    return doc.object();
+QJsonObject ZelvoSatelliteClient::_tryDecodeMap(const QString &text) {
+    return decodeAnswerObject(text.toUtf8());
 }
+QJsonObject ZelvoSatelliteClient::_tryDecodeMap(const QByteArray &body) { return decodeAnswerObject(body); }
+
+QString ZelvoSatelliteClient::_prefsPrefix() { return prefkeys::prefix(); }
+QString ZelvoSatelliteClient::_kDeviceId() { return prefkeys::deviceId(); }
+QString ZelvoSatelliteClient::_kDeviceName() { return prefkeys::deviceName(); }
+QString ZelvoSatelliteClient::_kStationFilter() { return prefkeys::stationFilter(); }
+QString ZelvoSatelliteClient::_kMasterIp() { return prefkeys::masterIp(); }
+QString ZelvoSatelliteClient::_kMasterPort() { return prefkeys::masterPort(); }
+QString ZelvoSatelliteClient::_kLeaseToken() { return prefkeys::leaseToken(); }

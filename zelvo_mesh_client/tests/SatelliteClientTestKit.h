@@ -4,8 +4,10 @@
 // secure store, a way to start a coroutine and look at its result later (no nested event loop), and a capture
 // of the client's debug lines.
 
-#include "ClientTestAccess.h"
+#include "DebugCapture.h"
 #include "FakeMaster.h"
+#include "LinkTestAccess.h"
+#include "RecordingParts.h"
 #include "ZelvoSatelliteClient.h"
 #include "storage/ClientPreferences.h"
 #include "storage/InMemorySecureStore.h"
@@ -36,16 +38,22 @@ inline ZelvoSatelliteClient::Timings fastTimings() {
     return t;
 }
 
-// A temporary preference file and an in-memory secure store for one client.
+// A temporary preference file and an in-memory secure store for one client,
+// and the recording fakes of the parts it is handed.
 struct Stores {
     QTemporaryDir dir;
     std::shared_ptr<InMemorySecureStore> secure = std::make_shared<InMemorySecureStore>();
+    RecordingParts parts;
 
     QString settingsFile() const { return dir.filePath(QStringLiteral("prefs.ini")); }
     ZelvoSatelliteClient::Options options(ZelvoSatelliteClient::Timings timings = fastTimings()) const {
         ZelvoSatelliteClient::Options o;
         o.settingsFile = settingsFile();
         o.secureStore = secure;
+        o.discovery = parts.discovery;
+        o.recovery = parts.recovery;
+        o.outbox = parts.outbox;
+        o.mediaCache = parts.mediaCache;
         o.timings = timings;
         return o;
     }
@@ -89,46 +97,8 @@ inline Started<bool> start(QCoro::Task<> &&task) {
     return started;
 }
 
-// Collects every debug line written while it lives.
-class DebugCapture {
-public:
-    DebugCapture() {
-        lines().clear();
-        _previous = qInstallMessageHandler(&DebugCapture::handler);
-    }
-    ~DebugCapture() { qInstallMessageHandler(_previous); }
-    DebugCapture(const DebugCapture &) = delete;
-    DebugCapture &operator=(const DebugCapture &) = delete;
-
-    static QStringList &lines() {
-        static QStringList all;
-        return all;
-    }
-    bool containsText(const QString &text) const {
-        for (const QString &line : lines()) {
-            if (line.contains(text)) return true;
-        }
-        return false;
-    }
-    bool anyLineStartsWith(const QString &prefix) const {
-        for (const QString &line : lines()) {
-            if (line.startsWith(prefix)) return true;
-        }
-        return false;
-    }
-
-private:
-    static void handler(QtMsgType, const QMessageLogContext &, const QString &message) {
-        lines().append(message);
-    }
-    QtMessageHandler _previous = nullptr;
-};
-
-// Lets queued resumptions and deferred deletions run, so that no coroutine
-// frame is left waiting when a test ends (the sanitizer build reports those).
-inline void drainEvents() {
-    for (int i = 0; i < 3; ++i) QTest::qWait(10);
-}
+using ::DebugCapture;
+using ::drainEvents;
 
 } // namespace testkit
 

@@ -21,7 +21,7 @@ private slots:
     void firstRunCreatesIdentityAndStartsDiscovery() {
         Stores stores;
         Client client(stores.options());
-        ZelvoSatelliteClientTestAccess access(client);
+        LinkTestAccess access(client);
         QSignalSpy changed(&client, &Client::changed);
 
         const auto run = start(client.init());
@@ -35,11 +35,10 @@ private slots:
         QCOMPARE(stores.pref(Client::_kDeviceName()).toString(), client.deviceName());
         QVERIFY(!client.masterIp());
         QCOMPARE(client.masterPort(), 8089);
-        QVERIFY(!access.lease());
-        QVERIFY(access.initStartedDiscovery());
-        QCOMPARE(access.hookCalls("startDiscovery"), 1);
-        QCOMPARE(access.hookCalls("loadOfflineOutbox"), 1);
-        QCOMPARE(access.hookCalls("_ensureMediaCacheDirectory"), 1);
+        QVERIFY(!access.session().lease());
+        QCOMPARE(stores.parts.discovery->starts, 1);
+        QCOMPARE(stores.parts.outbox->loads, 1);
+        QCOMPARE(stores.parts.mediaCache->directoriesEnsured, 1);
         QCOMPARE(client.storeName(), QStringLiteral("Zelvo POS"));
         QVERIFY(changed.count() >= 1);
 
@@ -99,13 +98,12 @@ private slots:
         stores.secure->setValue(Client::_kLeaseToken(), lease.token());
 
         Client client(stores.options());
-        ZelvoSatelliteClientTestAccess access(client);
+        LinkTestAccess access(client);
         const auto run = start(client.init());
         QTRY_VERIFY(run.done());
 
         QCOMPARE(client.connectionState(), SatelliteConnectionState::connected);
-        QVERIFY(!access.initStartedDiscovery());
-        QCOMPARE(access.hookCalls("startDiscovery"), 0);
+        QCOMPARE(stores.parts.discovery->starts, 0);
         QCOMPARE(client.masterIp(), QStringLiteral("127.0.0.1"));
         const QJsonObject body = master.lastRequest("POST", "/api/mesh/auth").json();
         QCOMPARE(body.value("existing_lease_token").toString(), lease.token());
@@ -130,17 +128,16 @@ private slots:
                                 QStringLiteral("  ") + lease.token() + QStringLiteral("\n"));
 
         Client client(stores.options());
-        ZelvoSatelliteClientTestAccess access(client);
+        LinkTestAccess access(client);
         const auto run = start(client.init());
         QTRY_VERIFY(run.done());
 
         QCOMPARE(master.requestCount(), 0);
-        QVERIFY(access.initStartedDiscovery());
-        QCOMPARE(access.hookCalls("startDiscovery"), 1);
+        QCOMPARE(stores.parts.discovery->starts, 1);
         QCOMPARE(client.masterIp(), QStringLiteral("127.0.0.1"));
         QCOMPARE(client.masterPort(), int(master.port()));
-        QVERIFY(access.lease());
-        QCOMPARE(access.leaseToken(), lease.token());
+        QVERIFY(access.session().lease());
+        QCOMPARE(access.session().leaseToken(), lease.token());
         // The lease names the store and its currency until the master says otherwise.
         QCOMPARE(client.storeName(), QStringLiteral("Chez Test"));
         QCOMPARE(client.currencySymbol(), QStringLiteral("€"));
@@ -175,13 +172,12 @@ private slots:
         stores.setPref(Client::_kMasterPort(), port);
         stores.secure->setValue(Client::_kLeaseToken(), fakemaster::validLease().token());
         Client client(stores.options());
-        ZelvoSatelliteClientTestAccess access(client);
+        LinkTestAccess access(client);
         const auto run = start(client.init());
         QTRY_VERIFY(run.done());
 
         QCOMPARE(client.connectionState(), state);
-        QCOMPARE(access.initStartedDiscovery(), discovery);
-        QCOMPARE(access.hookCalls("startDiscovery"), discovery ? 1 : 0);
+        QCOMPARE(stores.parts.discovery->starts, discovery ? 1 : 0);
     }
 
     void plainLeaseIsMovedToTheSecureStore() {
@@ -189,11 +185,11 @@ private slots:
         Stores stores;
         stores.setPref(Client::_kLeaseToken(), lease.token());
         Client client(stores.options());
-        ZelvoSatelliteClientTestAccess access(client);
+        LinkTestAccess access(client);
         const auto run = start(client.init());
         QTRY_VERIFY(run.done());
 
-        QCOMPARE(access.leaseToken(), lease.token());
+        QCOMPARE(access.session().leaseToken(), lease.token());
         QCOMPARE(stores.secure->value(Client::_kLeaseToken()), lease.token());
         QVERIFY(!stores.hasPref(Client::_kLeaseToken()));
     }
@@ -205,12 +201,12 @@ private slots:
         stores.secure->setFailWrites(true);
         DebugCapture debug;
         Client client(stores.options());
-        ZelvoSatelliteClientTestAccess access(client);
+        LinkTestAccess access(client);
         const auto run = start(client.init());
         QTRY_VERIFY(run.done());
 
         // Still used, still only where it was: never lost, never copied elsewhere.
-        QCOMPARE(access.leaseToken(), lease.token());
+        QCOMPARE(access.session().leaseToken(), lease.token());
         QCOMPARE(stores.pref(Client::_kLeaseToken()).toString(), lease.token());
         QVERIFY(!stores.secure->contains(Client::_kLeaseToken()));
         QVERIFY(!debug.containsText(lease.token()));
@@ -219,13 +215,13 @@ private slots:
     void persistingNeverWritesTheLeaseToPlainPreferences() {
         Stores stores;
         Client client(stores.options());
-        ZelvoSatelliteClientTestAccess access(client);
+        LinkTestAccess access(client);
         access.setMaster(QStringLiteral("10.0.0.5"), 9000);
         access.setLease(std::nullopt, QStringLiteral("secret-token"));
         access.setStationFilter(QStringLiteral("bar"));
         stores.secure->setFailWrites(true);
         DebugCapture debug;
-        const auto run = start(access.persistConnectionState());
+        const auto run = start(access.session().persistConnectionState());
         QTRY_VERIFY(run.done());
 
         QVERIFY(debug.anyLineStartsWith(QStringLiteral("[ZelvoSatelliteClient] Failed persisting lease: ")));
@@ -241,11 +237,11 @@ private slots:
         Stores stores;
         stores.secure->setValue(Client::_kLeaseToken(), QStringLiteral("not-a-lease"));
         Client client(stores.options());
-        ZelvoSatelliteClientTestAccess access(client);
+        LinkTestAccess access(client);
         const auto run = start(client.init());
         QTRY_VERIFY(run.done());
-        QVERIFY(!access.lease());
-        QVERIFY(!access.leaseToken());
+        QVERIFY(!access.session().lease());
+        QVERIFY(!access.session().leaseToken());
         QCOMPARE(client.storeName(), QStringLiteral("Zelvo POS"));
     }
 
@@ -255,13 +251,13 @@ private slots:
         stores.secure->setFailReads(true);
         DebugCapture debug;
         Client client(stores.options());
-        ZelvoSatelliteClientTestAccess access(client);
+        LinkTestAccess access(client);
         const auto run = start(client.init());
         QTRY_VERIFY(run.done());
         QVERIFY(
             debug.anyLineStartsWith(QStringLiteral("[ZelvoSatelliteClient] Failed loading preferences: ")));
         QCOMPARE(client.masterIp(), QStringLiteral("10.0.0.5"));
-        QVERIFY(access.initStartedDiscovery());
+        QVERIFY(stores.parts.discovery->starts > 0);
     }
 
     void disposeDuringInitEndsAtTheNextWait() {
@@ -275,7 +271,7 @@ private slots:
         stores.secure->setDelay(std::chrono::milliseconds(30));
 
         Client client(stores.options());
-        ZelvoSatelliteClientTestAccess access(client);
+        LinkTestAccess access(client);
         QSignalSpy changed(&client, &Client::changed);
         const auto run = start(client.init());
         QVERIFY(!run.done());
@@ -284,8 +280,8 @@ private slots:
         drainEvents();
         QCOMPARE(changed.count(), 0);
         QCOMPARE(master.requestCount(), 0);
-        QVERIFY(!access.initStartedDiscovery());
-        QVERIFY(!access.lease());
+        QCOMPARE(stores.parts.discovery->starts, 0);
+        QVERIFY(!access.session().lease());
     }
 
     // Tasks dropped at once run to their end, also when the client goes away
@@ -365,7 +361,7 @@ private slots:
         QFETCH(QString, expected);
         Stores stores;
         Client client(stores.options());
-        ZelvoSatelliteClientTestAccess(client).setMaster(ip, port);
+        LinkTestAccess(client).setMaster(ip, port);
         QCOMPARE(client.masterBaseUrl().value_or(QString()), expected);
     }
 
@@ -378,12 +374,12 @@ private slots:
     void storeNameFallbacks() {
         Stores stores;
         Client client(stores.options());
-        ZelvoSatelliteClientTestAccess access(client);
+        LinkTestAccess access(client);
         QCOMPARE(client.storeName(), QStringLiteral("Zelvo POS"));
         // A held lease gives its client name, even an empty one.
         access.setLease(LanLeaseToken(), QStringLiteral("t"));
         QCOMPARE(client.storeName(), QString());
-        access.setVisualIdentity(
+        access.state().setVisualIdentity(
             RestaurantVisualIdentity().copyWith({.brandName = QStringLiteral("Brasserie")}));
         QCOMPARE(client.storeName(), QStringLiteral("Brasserie"));
     }
@@ -391,12 +387,13 @@ private slots:
     void gettersHandOutCopies() {
         Stores stores;
         Client client(stores.options());
-        ZelvoSatelliteClientTestAccess access(client);
-        access.setOpenTable(QStringLiteral("t1"), 3, {CartItem(Product(), 1.0)});
+        LinkTestAccess access(client);
+        access.state().putOpenTab(
+            {.tableId = QStringLiteral("t1"), .lines = {CartItem(Product(), 1.0)}, .version = 3});
         const auto items = client.openTableItems();
         const auto versions = client.openTableVersions();
-        access.setOpenTable(QStringLiteral("t1"), 4, {});
-        access.setOpenTable(QStringLiteral("t2"), 1, {});
+        access.state().putOpenTab({.tableId = QStringLiteral("t1"), .lines = {}, .version = 4});
+        access.state().putOpenTab({.tableId = QStringLiteral("t2"), .lines = {}, .version = 1});
         QCOMPARE(items.size(), 1);
         QCOMPARE(items.value(QStringLiteral("t1")).size(), 1);
         QCOMPARE(versions.value(QStringLiteral("t1")), 3);

@@ -319,6 +319,8 @@ std::optional<int> portInRange(const std::optional<qint64> &n) {
     return static_cast<int>(*n);
 }
 
+QString trimmedTextOf(const QJsonObject &m, QLatin1StringView key) { return textForm(get(m, key)).trimmed(); }
+
 QJsonValue get(const QJsonObject &m, QLatin1StringView key) {
     const QJsonValue v = m.value(key);
     return isAbsent(v) ? QJsonValue(QJsonValue::Undefined) : v;

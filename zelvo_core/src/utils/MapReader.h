@@ -52,6 +52,8 @@ std::optional<QString> optText(const QJsonValue &v);
 QString textOr(const QJsonValue &v, const QString &def);
 // Trimmed text form; blank or absent gives none.
 std::optional<QString> trimmedText(const QJsonValue &v);
+// The trimmed text form of a key's value; empty when absent.
+QString trimmedTextOf(const QJsonObject &m, QLatin1StringView key);
 
 // --- numbers ----------------------------------------------------------------
 // "Strict" readers take a number only: absent gives the default, any other kind

@@ -1,7 +1,7 @@
 #include "SnapshotRefresh.h"
 
 #include "LinkRecoveryLog.h"
-#include "OrderedJson.h"
+#include "utils/OrderedJson.h"
 #include "requests/MasterRequest.h"
 #include "requests/RpcAnswer.h"
 
@@ -11,6 +11,8 @@
 #include <QPointer>
 
 #include <exception>
+
+using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
@@ -25,11 +27,11 @@ SnapshotRefresh::SnapshotRefresh(LinkRecoveryDependencies dependencies, QObject 
     , _deps(std::move(dependencies)) {}
 
 QByteArray SnapshotRefresh::snapshotSyncRequest() const {
-    return orderedJsonObject({
-        {QStringLiteral("event"), QStringLiteral("SNAPSHOT_SYNC")},
-        {QStringLiteral("device_id"), _deps.deviceId()},
-        {QStringLiteral("timestamp"), mapread::isoDateTime(ZelvoClock::now().toLocalTime())},
-    });
+    return OrderedJsonObject()
+        .text("event"_L1, QStringLiteral("SNAPSHOT_SYNC"))
+        .text("device_id"_L1, _deps.deviceId())
+        .text("timestamp"_L1, mapread::isoDateTime(ZelvoClock::now().toLocalTime()))
+        .toUtf8();
 }
 
 QCoro::Task<> SnapshotRefresh::refreshSnapshot() {

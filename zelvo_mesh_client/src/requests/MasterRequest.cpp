@@ -1,8 +1,9 @@
 #include "requests/MasterRequest.h"
 
-#include "requests/OneShotResult.h"
+#include "async/OneShotResult.h"
 
 #include <QIODevice>
+#include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QNetworkReply>
@@ -133,4 +134,12 @@ QCoro::Task<MasterReply> sendMasterRequest(QNetworkAccessManager *manager, Maste
     }
     guard->deleteLater();
     co_return result;
+}
+
+QJsonObject decodeAnswerObject(const QByteArray &body) {
+    if (body.trimmed().isEmpty()) return {};
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(body, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject()) return {};
+    return doc.object();
 }

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QCoro/QCoroTask>
+#include <QJsonObject>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -57,3 +58,7 @@ void configureMasterNetworkAccess(QNetworkAccessManager *manager);
 
 // Aborts every reply the manager still has under way.
 void abortPendingRequests(QNetworkAccessManager *manager);
+
+// Decodes an answer body: a JSON object gives its entries, anything else
+// (blank, not JSON, not an object) an empty map. Never fails.
+QJsonObject decodeAnswerObject(const QByteArray &body);

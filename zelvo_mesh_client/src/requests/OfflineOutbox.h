@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OneShotResult.h"
+#include "async/OneShotResult.h"
 #include "OutboxEntry.h"
 
 #include <QCoro/QCoroTask>

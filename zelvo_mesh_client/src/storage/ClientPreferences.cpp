@@ -1,6 +1,7 @@
 #include "storage/ClientPreferences.h"
 
-#include <QDebug>
+#include "storage/StorageLog.h"
+
 #include <QSettings>
 
 #include <stdexcept>
@@ -74,13 +75,13 @@ QCoro::Task<std::optional<QString>> ClientPreferences::readSecret(std::shared_pt
         try {
             prefs->remove(key);
         } catch (const std::exception &e) {
-            qDebug().noquote() << "[ZelvoSatelliteClient] Failed removing a moved secret from preferences:"
-                               << e.what();
+            qCDebug(lcStorage).noquote()
+                << "[ZelvoSatelliteClient] Failed removing a moved secret from preferences:" << e.what();
         }
     } else {
         // The plain copy stays until a later start manages the move.
-        qDebug().noquote() << "[ZelvoSatelliteClient] Failed moving a secret to the secure store:"
-                           << written.error;
+        qCDebug(lcStorage).noquote() << "[ZelvoSatelliteClient] Failed moving a secret to the secure store:"
+                                     << written.error;
     }
     co_return plain;
 }

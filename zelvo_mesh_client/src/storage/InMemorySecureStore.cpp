@@ -1,6 +1,6 @@
 #include "storage/InMemorySecureStore.h"
 
-#include "requests/OneShotResult.h"
+#include "async/OneShotResult.h"
 
 #include <QTimer>
 

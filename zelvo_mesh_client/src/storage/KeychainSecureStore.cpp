@@ -1,6 +1,6 @@
 #include "storage/KeychainSecureStore.h"
 
-#include "requests/OneShotResult.h"
+#include "async/OneShotResult.h"
 
 #include <QTimer>
 #include <qt6keychain/keychain.h>

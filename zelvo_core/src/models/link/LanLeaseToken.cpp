@@ -1,6 +1,7 @@
 #include "models/link/LanLeaseToken.h"
 
 #include "utils/MapReader.h"
+#include "utils/OrderedJson.h"
 #include "utils/ZelvoClock.h"
 
 #include <QByteArray>
@@ -12,75 +13,6 @@ namespace {
 
 // The link records' integer reading: a JSON integer, or the text of one.
 qint64 linkInteger(const QJsonValue &v, qint64 def) { return mapread::integerOrIntegerText(v).value_or(def); }
-
-// A JSON string literal, written by hand because the token's key order must
-// be kept and QJsonDocument sorts keys. Characters outside ASCII are written
-// as themselves; only what JSON requires is escaped, plus unpaired surrogates
-// (which have no UTF-8 form) as \u escapes.
-void appendJsonString(QString &out, const QString &s) {
-    out += QLatin1Char('"');
-    for (qsizetype i = 0; i < s.size(); ++i) {
-        const QChar c = s.at(i);
-        const char16_t u = c.unicode();
-        switch (u) {
-        case u'"':
-            out += QLatin1String("\\\"");
-            continue;
-        case u'\\':
-            out += QLatin1String("\\\\");
-            continue;
-        case u'\b':
-            out += QLatin1String("\\b");
-            continue;
-        case u'\f':
-            out += QLatin1String("\\f");
-            continue;
-        case u'\n':
-            out += QLatin1String("\\n");
-            continue;
-        case u'\r':
-            out += QLatin1String("\\r");
-            continue;
-        case u'\t':
-            out += QLatin1String("\\t");
-            continue;
-        default:
-            break;
-        }
-        if (c.isHighSurrogate() && i + 1 < s.size() && s.at(i + 1).isLowSurrogate()) {
-            out += c;
-            out += s.at(++i);
-            continue;
-        }
-        if (u < 0x20 || c.isSurrogate()) {
-            out += QStringLiteral("\\u%1").arg(int(u), 4, 16, QLatin1Char('0'));
-            continue;
-        }
-        out += c;
-    }
-    out += QLatin1Char('"');
-}
-
-class OrderedJsonObject {
-public:
-    void text(const char *key, const QString &value) {
-        this->key(key);
-        appendJsonString(_out, value);
-    }
-    void integer(const char *key, qint64 value) {
-        this->key(key);
-        _out += QString::number(value);
-    }
-    QString finish() { return _out + QLatin1Char('}'); }
-
-private:
-    void key(const char *k) {
-        _out += _out.size() == 1 ? QString() : QStringLiteral(",");
-        appendJsonString(_out, QLatin1String(k));
-        _out += QLatin1Char(':');
-    }
-    QString _out = QStringLiteral("{");
-};
 
 } // namespace
 
@@ -139,19 +71,19 @@ LanLeaseToken LanLeaseToken::copyWith(const Changes &c) const {
 QString LanLeaseToken::encodeToken() const {
     // Same keys and order as toJson(), which QJsonObject cannot keep.
     OrderedJsonObject o;
-    o.text("device_id", _deviceId);
-    o.text("device_name", _deviceName);
-    o.text("app_type", SatelliteAppTypes::code(_appType));
-    o.text("client_name", _clientName);
-    o.text("tenant_slug", _tenantSlug);
-    o.text("master_hwid", _masterHwid);
-    o.text("master_ip", _masterIp);
-    o.integer("master_port", _masterPort);
-    o.text("currency_symbol", _currencySymbol);
-    o.integer("issued_at_ms", _issuedAtMs);
-    o.integer("valid_until_ms", _validUntilMs);
-    o.text("signature", _signature);
-    const QByteArray utf8 = o.finish().toUtf8();
+    o.text("device_id"_L1, _deviceId);
+    o.text("device_name"_L1, _deviceName);
+    o.text("app_type"_L1, SatelliteAppTypes::code(_appType));
+    o.text("client_name"_L1, _clientName);
+    o.text("tenant_slug"_L1, _tenantSlug);
+    o.text("master_hwid"_L1, _masterHwid);
+    o.text("master_ip"_L1, _masterIp);
+    o.integer("master_port"_L1, _masterPort);
+    o.text("currency_symbol"_L1, _currencySymbol);
+    o.integer("issued_at_ms"_L1, _issuedAtMs);
+    o.integer("valid_until_ms"_L1, _validUntilMs);
+    o.text("signature"_L1, _signature);
+    const QByteArray utf8 = o.toUtf8();
     return QString::fromLatin1(utf8.toBase64(QByteArray::Base64UrlEncoding));
 }
 

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+
+// Writes made while the master was out of reach, kept in the secure store and
+// replayed, oldest first, once the link is up again.
+class OutboxHook {
+public:
+    virtual ~OutboxHook() = default;
+
+    // Reads the stored outbox (at start-up).
+    virtual QCoro::Task<> load() = 0;
+    virtual bool isEmpty() const = 0;
+    // Replays the queued writes; gives how many the master took.
+    virtual QCoro::Task<int> flush() = 0;
+};
+
+// Until the outbox is built: always empty.
+class NoOutboxHook : public OutboxHook {
+public:
+    QCoro::Task<> load() override { co_return; }
+    bool isEmpty() const override { return true; }
+    QCoro::Task<int> flush() override { co_return 0; }
+};

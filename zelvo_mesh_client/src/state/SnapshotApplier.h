@@ -1,0 +1,32 @@
+#pragma once
+
+#include "state/MasterState.h"
+#include "state/StateChange.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonValue>
+
+#include <initializer_list>
+#include <optional>
+
+namespace masterstate {
+
+// Writes a snapshot, the master's whole state or any part of it, key by key:
+// a key that is absent (or a list key of another kind) leaves its part of the
+// state as it was. Used at authentication, on refresh, on SNAPSHOT_SYNC and
+// for a TABLE_UPDATED that carries lists. A record reader that fails stops
+// the snapshot there (MapReadError); the keys before it stay applied.
+StateChange applySnapshot(MasterState &state, const QJsonObject &snapshot);
+// SNAPSHOT_SYNC: the payload (an object) as a snapshot.
+StateChange applySnapshotSync(MasterState &state, const QJsonValue &payload);
+
+// The modifier groups of a snapshot or MODIFIERS_UPDATED, with their options.
+QList<ModifierGroup> readModifierGroups(const QJsonArray &groups);
+// The map with the boolean values of the given keys written as 1 or 0.
+QJsonObject normalizeBoolInts(const QJsonObject &map, std::initializer_list<QLatin1StringView> keys);
+// Base URL "scheme://host:port" of a standby address ("http://" when it names
+// no scheme, port 8089 when none), or none when unusable.
+std::optional<QString> normalizeFailoverUrl(const std::optional<QString> &raw);
+
+} // namespace masterstate

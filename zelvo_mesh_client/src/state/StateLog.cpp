@@ -1,0 +1,3 @@
+#include "state/StateLog.h"
+
+Q_LOGGING_CATEGORY(lcState, "zelvo.state")

@@ -1,0 +1,63 @@
+#pragma once
+
+// What the link's tests reach past the parts' interfaces: the session's state
+// set directly (a master, a lease, a state the test cannot make the master
+// produce), the heartbeat driven without waiting for its timer, frames and
+// closes from a given socket, and test rows in the event table. The client,
+// its session and its event stream declare this class their friend; only
+// tests define it.
+
+#include "ZelvoSatelliteClient.h"
+#include "link/EventStream.h"
+#include "link/LinkSession.h"
+
+#include <QByteArray>
+#include <QWebSocket>
+
+#include <functional>
+#include <optional>
+
+class LinkTestAccess {
+public:
+    explicit LinkTestAccess(ZelvoSatelliteClient &client)
+        : c(client) {}
+
+    // The parts, through their own interfaces.
+    LinkSession &session() const { return *c._session; }
+    EventStream &stream() const { return *c._stream; }
+    MasterState &state() const { return c._state; }
+
+    // The session's state, set directly.
+    void setLease(std::optional<LanLeaseToken> lease, std::optional<QString> token) {
+        session()._lease = std::move(lease);
+        session()._leaseToken = std::move(token);
+    }
+    void setStationFilter(std::optional<QString> filter) { session()._stationFilter = std::move(filter); }
+    void setMaster(std::optional<QString> ip, int port) {
+        session()._masterIp = std::move(ip);
+        session()._masterPort = port;
+    }
+    void setConnectionState(SatelliteConnectionState state) { session()._connectionState = state; }
+
+    // The heartbeat and the socket, without waiting.
+    void setLastPongAt(std::optional<QDateTime> at) { stream()._lastPongAt = std::move(at); }
+    void heartbeatTick() { stream()._heartbeatTick(); }
+    QWebSocket *webSocket() const { return stream()._socket; }
+    void handleWsMessage(QWebSocket *socket, const QString &text) { stream()._handleFrame(socket, text); }
+    void handleWsClosed(QWebSocket *socket) { stream()._handleClosed(socket); }
+
+    // Adds a row to the event table, notified after its handler as the state
+    // rows are.
+    void registerHandler(const QString &event, bool objectPayload,
+                         std::function<void(const QJsonValue &)> apply) {
+        const QByteArray name = event.toLatin1();
+        c._events.add(QLatin1StringView(name), objectPayload ? EventPayload::object : EventPayload::any,
+                      [apply = std::move(apply)](const QJsonValue &payload) {
+                          apply(payload);
+                          return true;
+                      });
+    }
+
+private:
+    ZelvoSatelliteClient &c;
+};
