@@ -1,13 +1,14 @@
 #include "ZelvoSatelliteClient.h"
 
 #include "async/StartDetached.h"
+#include "link/DiscoveryHook.h"
 #include "link/EventStream.h"
 #include "link/LinkRecovery.h"
-#include "link/DiscoveryHook.h"
 #include "link/MasterEvents.h"
 #include "media/MediaCache.h"
 #include "requests/MasterRequest.h"
 #include "requests/MasterUrl.h"
+#include "requests/OfflineOutbox.h"
 #include "requests/OutboxHook.h"
 #include "state/SnapshotApplier.h"
 #include "storage/ClientPreferences.h"
@@ -78,6 +79,29 @@ ZelvoSatelliteClient::ZelvoSatelliteClient(Options options, QObject *parent)
         },
         this);
 
+    _offlineOutbox = new OfflineOutbox(_prefs, this);
+    _requestPath =
+        new RequestPath({
+                            .http = _http,
+                            .context =
+                                [this] {
+                                    return RequestContext{
+                                        .baseUrl = masterBaseUrl(),
+                                        .deviceId = _session->deviceId(),
+                                        .appType = _session->appType(),
+                                        .leaseToken = _session->leaseToken(),
+                                        .demoMode = _session->isDemoMode(),
+                                    };
+                                },
+                            .onAuthRejected =
+                                [this](QJsonObject answer, int status) {
+                                    return _session->handleAuthRejection(std::move(answer), status);
+                                },
+                            .outbox = _offlineOutbox,
+                            .deadline = _options.timings.requestDeadline,
+                        },
+                        this);
+
     masterevents::addAll(
         _events,
         {
@@ -134,6 +158,8 @@ void ZelvoSatelliteClient::dispose() {
     _disposed = true;
     _session->dispose();
     _stream->dispose();
+    _requestPath->dispose();
+    _offlineOutbox->dispose();
     abortPendingRequests(_http);
     _options.mediaCache->dispose();
 
@@ -221,6 +247,25 @@ void ZelvoSatelliteClient::_applyToState(const std::function<StateChange(MasterS
         _queueEmit([this, order] { emit onOrderReady(order); });
     if (change.refreshRequested) startDetached(refreshSnapshot());
     if (change.mediaManifest) _options.mediaCache->syncManifest(*change.mediaManifest);
+}
+
+// ---- Requests -----------------------------------------------------------------------
+
+QCoro::Task<QJsonObject> ZelvoSatelliteClient::_postRpc(QString path, QJsonObject body, RpcOptions options) {
+    Self self(this);
+    if (_disposed) co_return QJsonObject{{QStringLiteral("success"), false}};
+    // The part is held here too: the client may go away during the request.
+    QPointer<RequestPath> requests = _requestPath;
+    const RpcOutcome outcome =
+        co_await requests->postRpc(std::move(path), std::move(body), std::move(options));
+    if (!self || self->_disposed) co_return outcome.result;
+    _lastRpcError = outcome.lastRpcError;
+    if (outcome.outboxChanged) _safeNotifyListeners();
+    co_return outcome.result;
+}
+
+RequestPath::Headers ZelvoSatelliteClient::_authHeaders(bool includeJsonContentType) const {
+    return _requestPath->authHeaders(includeJsonContentType);
 }
 
 // ---- Getters ------------------------------------------------------------------------

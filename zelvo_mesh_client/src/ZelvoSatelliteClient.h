@@ -4,6 +4,7 @@
 #include "link/EventDispatcher.h"
 #include "link/LinkSession.h"
 #include "link/PairingPayload.h"
+#include "requests/RequestPath.h"
 #include "state/MasterState.h"
 
 #include <QCoro/QCoroTask>
@@ -14,6 +15,7 @@
 #include <optional>
 
 class ClientPreferences;
+class OfflineOutbox;
 class EventStream;
 class QNetworkAccessManager;
 struct StateChange;
@@ -141,6 +143,13 @@ private:
     // Runs a state applier and announces what it changed; never notifies.
     void _applyToState(const std::function<StateChange(MasterState &)> &apply);
 
+    // The one path of every write and PIN check: the result map of the master's
+    // answer (or of the failure); sets lastRpcError, notifies when the write was
+    // queued offline. Never throws.
+    QCoro::Task<QJsonObject> _postRpc(QString path, QJsonObject body, RpcOptions options = {});
+    // The device headers and the bearer lease of every request to the master.
+    RequestPath::Headers _authHeaders(bool includeJsonContentType = true) const;
+
     Options _options;
     std::shared_ptr<ClientPreferences> _prefs;
     QNetworkAccessManager *_http = nullptr;
@@ -148,6 +157,8 @@ private:
     EventStream *_stream = nullptr;
     LinkSession *_session = nullptr;
     EventDispatcher _events;
+    OfflineOutbox *_offlineOutbox = nullptr;
+    RequestPath *_requestPath = nullptr;
     // Results of the writes to the master.
     std::optional<QString> _lastRpcError;
     std::optional<QStringList> _lastDispatchedLineIds;

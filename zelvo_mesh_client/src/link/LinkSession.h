@@ -78,6 +78,11 @@ public:
     // ---- Link events of the event stream ----
     QCoro::Task<> applyLeaseRefreshed(QJsonObject payload);
     QCoro::Task<> applySessionRevoked(QJsonObject payload);
+    // A 401 or 403 from the master (authentication, a write, a refresh): the
+    // refusal rules of the lease.
+    QCoro::Task<> handleAuthRejection(QJsonObject answer, int status) {
+        return _handleAuthRejection(std::move(answer), status);
+    }
     // The PING frame of the heartbeat, and the answer to a PING of the master.
     QByteArray pingFrame() const;
     static QByteArray pongFrame();
