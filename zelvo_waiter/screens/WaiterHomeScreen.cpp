@@ -383,7 +383,7 @@ void WaiterHomeScreen::_updateFloorPills(const QList<Floor> &activeFloors) {
         const QString id = pill->property("floorId").toString();
         const bool selected =
             id == _selectedFloorId || (single && _selectedFloorId == WaiterHomeRules::allFloorsId());
-        pill->setChecked(selected);
+        pill->setSelected(selected);
         if (selected) {
             pill->setLook({.fill = WaiterPalette::accent(this),
                            .border = WaiterPalette::accent(this),
@@ -404,7 +404,7 @@ void WaiterHomeScreen::_updateFilterChips(const QHash<WaiterStatusFilter, int> &
         WaiterChip *chip = _filterChips.value(filter);
         chip->setCount(counts.value(filter));
         const bool selected = filter == _statusFilter;
-        chip->setChecked(selected);
+        chip->setSelected(selected);
         if (selected) {
             const QColor tone =
                 filter == WaiterStatusFilter::ready ? kReadyTone : WaiterPalette::inkPrimary(this);

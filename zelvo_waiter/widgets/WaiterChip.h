@@ -32,6 +32,9 @@ public:
     std::optional<int> count() const { return _count; }
     // Sets the label (the button's text) only when it differs.
     void setLabel(const QString &label);
+    // Whether it shows as the chosen one (its look says how).
+    void setSelected(bool selected) { _selected = selected; }
+    bool isSelected() const { return _selected; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -43,4 +46,5 @@ private:
     Look _look;
     std::optional<WaiterGlyph> _glyph;
     std::optional<int> _count;
+    bool _selected = false;
 };
