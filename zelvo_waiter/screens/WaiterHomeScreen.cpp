@@ -281,7 +281,8 @@ void WaiterHomeScreen::_refresh() {
         }
     }
     int count86 = 0;
-    for (const Product &product : _client->products()) {
+    const QList<Product> products = _client->products();
+    for (const Product &product : products) {
         if (product.is86()) ++count86;
     }
     _updateFilterChips(counts, count86);
@@ -317,7 +318,8 @@ void WaiterHomeScreen::_refresh() {
     _pull->setEnabled(!empty || _compact);
 
     int readyCount = 0;
-    for (const KitchenOrder &order : _client->kitchenOrders()) {
+    const QList<KitchenOrder> orders = _client->kitchenOrders();
+    for (const KitchenOrder &order : orders) {
         if (order.status() == KitchenStatus::ready && !order.isVoidNotice() &&
             _session->canViewKitchenOrder(order))
             ++readyCount;

@@ -18,7 +18,8 @@ namespace {
 
 std::optional<RestaurantTable> findTable(const ZelvoSatelliteClient *client, const QString &tableId) {
     if (!client) return std::nullopt;
-    for (const RestaurantTable &t : client->tables()) {
+    const QList<RestaurantTable> tables = client->tables();
+    for (const RestaurantTable &t : tables) {
         if (t.id() == tableId) return t;
     }
     return std::nullopt;
@@ -147,7 +148,8 @@ QCoro::Task<> WaiterHomeScreen::_pushOrderScreen(QString tableId, std::optional<
 QCoro::Task<> WaiterHomeScreen::_showOutOfStock86SummarySheet() {
     if (!_client) co_return;
     QList<Product> out;
-    for (const Product &product : _client->products()) {
+    const QList<Product> products = _client->products();
+    for (const Product &product : products) {
         if (product.is86()) out << product;
     }
     if (out.isEmpty()) co_return;

@@ -3,13 +3,14 @@
 #include "ZelvoMetrics.h"
 #include "ZelvoPalette.h"
 #include "ZelvoTypography.h"
+#include "widgets/WaiterFonts.h"
 
 #include <QPainter>
 
 namespace {
 
-QFont labelFont(bool bold) { return ZelvoTypography::font(14, bold ? QFont::Bold : QFont::DemiBold); }
-QFont countFont() { return ZelvoPalette::tabularFigures(QFont::Bold, 13).font(); }
+const QFont &labelFont(bool bold) { return WaiterFonts::font(14, bold ? QFont::Bold : QFont::DemiBold); }
+const QFont &countFont() { return WaiterFonts::font(13, QFont::Bold); }
 
 } // namespace
 
@@ -22,6 +23,7 @@ WaiterChip::WaiterChip(QWidget *parent)
 }
 
 void WaiterChip::setLook(const Look &look) {
+    if (look == _look) return;
     const bool resize = look.boldLabel != _look.boldLabel;
     _look = look;
     if (resize) updateGeometry();
@@ -67,7 +69,7 @@ void WaiterChip::paintEvent(QPaintEvent *) {
         WaiterGlyphs::paint(p, *_glyph, QRectF(x, box.center().y() - 9, 18, 18), _look.label);
         x += 24;
     }
-    const QFont lf = labelFont(_look.boldLabel);
+    const QFont &lf = labelFont(_look.boldLabel);
     p.setFont(lf);
     p.setPen(_look.label);
     const qreal lw = QFontMetricsF(lf).horizontalAdvance(text());

@@ -20,6 +20,8 @@ public:
         QColor count;
         qreal borderWidth = 1;
         bool boldLabel = false;
+
+        bool operator==(const Look &) const = default;
     };
 
     explicit WaiterChip(QWidget *parent = nullptr);

@@ -3,6 +3,7 @@
 #include "ZelvoPalette.h"
 #include "ZelvoTypography.h"
 #include "theme/WaiterPalette.h"
+#include "widgets/WaiterFonts.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -64,7 +65,7 @@ void WaiterNavTab::paintEvent(QPaintEvent *) {
     const QColor ink = _selected ? WaiterPalette::accent(this) : WaiterPalette::inkMuted(this);
     const qreal glyphSize = _compact ? 20 : 23;
     const qreal labelSize = _compact ? 10.5 : 11.5;
-    const QFont labelFont = ZelvoTypography::font(labelSize, _selected ? QFont::Bold : QFont::Medium);
+    const QFont labelFont = WaiterFonts::font(labelSize, _selected ? QFont::Bold : QFont::Medium);
     const qreal labelHeight = QFontMetricsF(labelFont).height();
     const qreal pillHeight = glyphSize + 8;
     const qreal block = pillHeight + 2 + labelHeight;
@@ -84,7 +85,7 @@ void WaiterNavTab::paintEvent(QPaintEvent *) {
                QFontMetricsF(labelFont).elidedText(text(), Qt::ElideRight, labelBox.width()));
     const QString badge = badgeText();
     if (!badge.isEmpty()) {
-        const QFont f = ZelvoPalette::tabularFigures(QFont::Bold, 11).font();
+        const QFont f = WaiterFonts::font(11, QFont::Bold);
         const qreal w = qMax<qreal>(19, QFontMetricsF(f).horizontalAdvance(badge) + 10);
         const QRectF box(glyphBox.right() - 6, glyphBox.top() - 8, w, 19);
         p.setPen(QPen(WaiterPalette::surface(this), 1.5));

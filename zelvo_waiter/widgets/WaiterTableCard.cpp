@@ -3,6 +3,7 @@
 #include "ZelvoPalette.h"
 #include "ZelvoTypography.h"
 #include "theme/WaiterPalette.h"
+#include "widgets/WaiterFonts.h"
 #include "widgets/WaiterGlyphs.h"
 #include "widgets/WaiterTableLooks.h"
 
@@ -69,20 +70,20 @@ void drawTag(QPainter &p, QPointF origin, qreal maxWidth, qreal height, const QC
 }
 
 const QFont &nameFont(bool compact) {
-    static const QFont regular = ZelvoTypography::font(20, QFont::Bold);
-    static const QFont small = ZelvoTypography::font(17, QFont::Bold);
+    static const QFont regular = WaiterFonts::font(20, QFont::Bold);
+    static const QFont small = WaiterFonts::font(17, QFont::Bold);
     return compact ? small : regular;
 }
 const QFont &smallHeavy() {
-    static const QFont f = ZelvoTypography::font(11, QFont::Black);
+    static const QFont f = WaiterFonts::font(11, QFont::Black);
     return f;
 }
 const QFont &rowFont() {
-    static const QFont f = ZelvoTypography::font(13, QFont::Medium);
+    static const QFont f = WaiterFonts::font(13, QFont::Medium);
     return f;
 }
 const QFont &tagFont() {
-    static const QFont f = ZelvoTypography::font(12.5, QFont::DemiBold);
+    static const QFont f = WaiterFonts::font(12.5, QFont::DemiBold);
     return f;
 }
 
@@ -290,7 +291,7 @@ void WaiterTableCard::paintEvent(QPaintEvent *) {
 
     // Seats, then minutes.
     WaiterGlyphs::paint(p, WaiterGlyph::people, QRectF(left, y + 2, 16, 16), inkMuted);
-    const QFont seatsFont = ZelvoPalette::tabularFigures(QFont::DemiBold, 13).font();
+    const QFont &seatsFont = WaiterFonts::font(13, QFont::DemiBold);
     const qreal seatsWidth = drawElided(p, QRectF(left + 20, y, right - left - 20, kSeatsRow), v.seatsText,
                                         seatsFont, inkSecondary);
     if (!v.minutesText.isEmpty()) {
@@ -313,7 +314,7 @@ void WaiterTableCard::paintEvent(QPaintEvent *) {
     case WaiterTableCardView::Owner::billiard:
         drawTag(p, QPointF(left, y), lineWidth, kOwnerRow, v.pillColor,
                 v.pillPaused ? WaiterGlyph::pause : WaiterGlyph::timer, Qt::white, Qt::white, v.ownerText,
-                ZelvoPalette::tabularFigures(QFont::Bold, 12.5).font());
+                WaiterFonts::font(12.5, QFont::Bold));
         break;
     case WaiterTableCardView::Owner::waiter:
         drawTag(p, QPointF(left, y), lineWidth, kOwnerRow,
@@ -328,7 +329,7 @@ void WaiterTableCard::paintEvent(QPaintEvent *) {
     const qreal by = height() - my - bottomHeight;
     qreal rightUsed = 0;
     if (!v.unsentText.isEmpty()) {
-        const QFont chipFont = ZelvoPalette::tabularFigures(QFont::Bold, 13).font();
+        const QFont &chipFont = WaiterFonts::font(13, QFont::Bold);
         const qreal w = QFontMetricsF(chipFont).horizontalAdvance(v.unsentText) + 16;
         const QRectF chip(right - w, by + 2, w, bottomHeight - 4);
         const QColor amber(0xFFD97706);
@@ -340,7 +341,7 @@ void WaiterTableCard::paintEvent(QPaintEvent *) {
         p.drawText(chip, Qt::AlignCenter, v.unsentText);
         rightUsed = w + 8;
     } else if (!v.waiterFirstWord.isEmpty()) {
-        const QFont f = ZelvoTypography::font(11.5, QFont::Medium);
+        const QFont &f = WaiterFonts::font(11.5, QFont::Medium);
         const qreal w = qMin<qreal>(64, QFontMetricsF(f).horizontalAdvance(v.waiterFirstWord) + 2);
         drawElided(p, QRectF(right - w, by, w, bottomHeight), v.waiterFirstWord, f, inkMuted,
                    Qt::AlignRight | Qt::AlignVCenter);
@@ -362,16 +363,19 @@ void WaiterTableCard::paintEvent(QPaintEvent *) {
         break;
     }
     case WaiterTableCardView::Bottom::hiddenAmount: {
-        QFont f = ZelvoTypography::font(18, QFont::Bold);
-        f.setLetterSpacing(QFont::AbsoluteSpacing, 3);
+        static const QFont f = [] {
+            QFont spaced = WaiterFonts::font(18, QFont::Bold);
+            spaced.setLetterSpacing(QFont::AbsoluteSpacing, 3);
+            return spaced;
+        }();
         drawElided(p, amountBox, v.bottomText, f, inkMuted);
         break;
     }
     case WaiterTableCardView::Bottom::lockedLabel:
-        drawElided(p, amountBox, v.bottomText, ZelvoTypography::font(14, QFont::DemiBold), inkMuted);
+        drawElided(p, amountBox, v.bottomText, WaiterFonts::font(14, QFont::DemiBold), inkMuted);
         break;
     case WaiterTableCardView::Bottom::openLabel:
-        drawElided(p, amountBox, v.bottomText, ZelvoTypography::font(14, QFont::Bold), QColor(0xFF059669));
+        drawElided(p, amountBox, v.bottomText, WaiterFonts::font(14, QFont::Bold), QColor(0xFF059669));
         break;
     }
 

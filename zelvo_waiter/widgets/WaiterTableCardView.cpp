@@ -4,6 +4,8 @@
 
 #include "utils/ZelvoCurrency.h"
 
+#include <QHash>
+
 namespace {
 
 bool isRunning(const std::optional<BilliardSession> &session) {
@@ -12,6 +14,25 @@ bool isRunning(const std::optional<BilliardSession> &session) {
 }
 
 QString trimmedOrEmpty(const std::optional<QString> &text) { return text.value_or(QString()).trimmed(); }
+
+// A local date-time costs a time-zone lookup at each conversion, and a floor
+// of seated tables asks for hundreds per refresh: their epoch is kept (the
+// seated times rarely change; the cache is bounded).
+qint64 epochMs(const QDateTime &at) {
+    if (at.timeSpec() != Qt::LocalTime) return at.toMSecsSinceEpoch();
+    static QHash<std::pair<qint64, int>, qint64> cache;
+    const std::pair<qint64, int> key{at.date().toJulianDay(), at.time().msecsSinceStartOfDay()};
+    if (const auto it = cache.constFind(key); it != cache.cend()) return *it;
+    if (cache.size() > 4096) cache.clear();
+    const qint64 ms = at.toMSecsSinceEpoch();
+    cache.insert(key, ms);
+    return ms;
+}
+
+// Whole minutes from the seating to now, cut toward zero (as the table's own count).
+qint64 minutesSince(const QDateTime &seatedAt, const QDateTime &now) {
+    return (epochMs(now) - epochMs(seatedAt)) / 60000;
+}
 
 } // namespace
 
@@ -78,7 +99,7 @@ WaiterTableCardView WaiterTableCardView::from(const WaiterTableCardInput &input,
         v.seatsText = QStringLiteral("%1 pl.").arg(t.seats());
     } else {
         v.seatsText = QStringLiteral("%1/%2").arg(qMax<qint64>(1, t.guestCount())).arg(t.seats());
-        if (t.seatedAt()) v.minutesText = QStringLiteral("%1 min").arg(t.elapsedMinutes(now));
+        if (t.seatedAt()) v.minutesText = QStringLiteral("%1 min").arg(minutesSince(*t.seatedAt(), now));
     }
 
     const QString waiter = trimmedOrEmpty(t.waiterName());
