@@ -3,7 +3,7 @@
 #include "AppLog.h"
 #include "WaiterLocale.h"
 #include "ZelvoOverlayHost.h"
-#include "screens/WaiterHomePlaceholderScreen.h"
+#include "screens/WaiterHomeScreen.h"
 #include "screens/WaiterPairingPlaceholderScreen.h"
 #include "screens/WaiterPinScreen.h"
 #include "state/WaiterActivityFilter.h"
@@ -121,7 +121,7 @@ void ZelvoWaiterApp::_rebuild() {
         page = new WaiterPinScreen(_client.get(), _session.get());
         break;
     case Screen::home:
-        page = new WaiterHomePlaceholderScreen(_client.get(), _session.get());
+        page = new WaiterHomeScreen(_client.get(), _session.get());
         break;
     case Screen::none:
         break;

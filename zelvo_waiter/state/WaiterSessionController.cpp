@@ -198,7 +198,9 @@ bool WaiterSessionController::canViewKitchenOrder(const KitchenOrder &order) con
     std::optional<RestaurantTable> table;
     const QString wantedId = order.tableId().value_or(QString()).trimmed();
     if (!wantedId.isEmpty() && _client) {
-        for (const RestaurantTable &candidate : _client->tables()) {
+        // A const copy: iterating the getter's temporary would detach it (a deep copy).
+        const QList<RestaurantTable> tables = _client->tables();
+        for (const RestaurantTable &candidate : tables) {
             if (candidate.id() == wantedId) {
                 table = candidate;
                 break;

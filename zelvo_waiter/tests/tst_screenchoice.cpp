@@ -104,7 +104,7 @@ private slots:
         QCOMPARE(f.app->session()->waiterName(), std::optional<QString>("Amina Benali"));
 
         // A lock shows the PIN screen.
-        QTest::mouseClick(uitest::byKey(f.app.get(), "waiter_switch_waiter_btn"), Qt::LeftButton);
+        QTest::mouseClick(uitest::byKey(f.app.get(), "switch_waiter_btn"), Qt::LeftButton);
         QTRY_COMPARE(f.app->currentScreen(), Screen::pin);
     }
 

@@ -1,0 +1,173 @@
+#pragma once
+
+#include "state/WaiterHomeRules.h"
+#include "widgets/WaiterManagerPinDialog.h"
+
+#include <QCoro/QCoroTask>
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QLabel;
+class QScrollArea;
+class QStackedWidget;
+class QTimer;
+class QVBoxLayout;
+class WaiterChip;
+class WaiterHomeHeader;
+class WaiterNavBar;
+class WaiterPullToRefresh;
+class WaiterReadyBanner;
+class WaiterSessionController;
+class WaiterTableGrid;
+class ZelvoOverlay;
+class ZelvoSatelliteClient;
+
+// What the screen asks the master when it opens a free table.
+struct OpenTableRequest {
+    QString tableId;
+    int guestCount = 1;
+    QString waiterName;
+    std::optional<qint64> waiterId;
+    std::optional<QString> supervisorPin;
+};
+
+// What the table order screen is opened with.
+struct TableOrderRequest {
+    QString tableId;
+    QString tableName;
+    QString waiterName;
+    std::optional<qint64> waiterId;
+    std::optional<QString> supervisorPin;
+    std::optional<int> initialGuestCount;
+};
+
+// The screen a logged-in waiter works from (key `waiter_home_screen`): the
+// header, the ready banner, the three tabs ("Salles" with the floor pills,
+// the status filters, the "86" chip and the table grid; "Mes Tables" and
+// "Passe Prêt") and the bottom navigation with its badges.
+//
+// It keeps no copy of the master's data: every refresh reads the client's
+// getters and the session. Notifications of both are coalesced into one
+// refresh per turn of the event loop, which hands each table card its view
+// (only changed cards repaint). A 1 s tick moves only the running leisure
+// clocks, and the minutes once a minute.
+//
+// Tapping a table: the access decision now, a manager PIN for a locked table,
+// the covers for a free one, the open request, then the table's page. The
+// opening flag is set before the first wait, so a second tap meanwhile starts
+// nothing.
+class WaiterHomeScreen : public QWidget {
+    Q_OBJECT
+public:
+    // None: the master opened the table; otherwise the French text to show
+    // (blank: "Impossible d'ouvrir <table>.").
+    using OpenTable = std::function<QCoro::Task<std::optional<QString>>(OpenTableRequest request)>;
+    // The page pushed for a table; it ends with a feedback text or none.
+    using OrderPageFactory = std::function<ZelvoOverlay *(const TableOrderRequest &request)>;
+
+    struct Options {
+        // None: the link client (clientOpenTable, clientVerifySupervisorPin).
+        OpenTable openTable;
+        VerifySupervisorPin verifySupervisorPin;
+        // None: the placeholder page.
+        OrderPageFactory orderPage;
+        // Off: the ready bands do not pulse.
+        bool animations = true;
+    };
+
+    WaiterHomeScreen(ZelvoSatelliteClient *client, WaiterSessionController *session,
+                     QWidget *parent = nullptr);
+    WaiterHomeScreen(ZelvoSatelliteClient *client, WaiterSessionController *session, Options options,
+                     QWidget *parent = nullptr);
+    ~WaiterHomeScreen() override;
+
+    // The one place the screen reaches the client's table opening and
+    // supervisor check (WaiterHomeClientCalls.cpp).
+    static OpenTable clientOpenTable(ZelvoSatelliteClient *client);
+    static VerifySupervisorPin clientVerifySupervisorPin(ZelvoSatelliteClient *client);
+
+    int tabIndex() const { return _tabIndex; }
+    const QString &selectedFloorId() const { return _selectedFloorId; }
+    WaiterStatusFilter statusFilter() const { return _statusFilter; }
+    bool isOpeningTable() const { return _isOpeningTable; }
+    bool isRefreshing() const { return _isRefreshing; }
+    bool isCompact() const { return _compact; }
+    WaiterTableGrid *grid() const { return _grid; }
+    // The waiter's name, or "Serveur".
+    QString _waiterName() const;
+
+    void setTabIndex(int index);
+    void setSelectedFloorId(const QString &floorId);
+    void setStatusFilter(WaiterStatusFilter filter);
+
+    // Flows (each checks after every wait that the screen is still shown).
+    QCoro::Task<> _handleTapTable(QString tableId);
+    QCoro::Task<std::optional<QString>> _promptManagerOverridePin(RestaurantTable table,
+                                                                  TableAccessDecision decision);
+    QCoro::Task<> _pushOrderScreen(QString tableId, std::optional<int> initialGuestCount = std::nullopt,
+                                   std::optional<QString> supervisorPin = std::nullopt);
+    QCoro::Task<> _showOutOfStock86SummarySheet();
+    QCoro::Task<> _refreshFromMaster();
+    void _showFeedback(const QString &message, bool isError = false);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    bool event(QEvent *event) override;
+
+private:
+    using Self = QPointer<WaiterHomeScreen>;
+    static bool _gone(const Self &self);
+
+    void _buildSallesTab();
+    void _scheduleRefresh();
+    void _refresh();
+    void _onClockTick();
+    void _startClockTicker();
+    void _applyCompact();
+    void _updateFloorPills(const QList<Floor> &activeFloors);
+    void _updateFilterChips(const QHash<WaiterStatusFilter, int> &counts, int count86);
+    void _restyle();
+
+    QPointer<ZelvoSatelliteClient> _client;
+    QPointer<WaiterSessionController> _session;
+    Options _options;
+    bool _disposed = false;
+
+    int _tabIndex = 0;
+    QString _selectedFloorId;
+    WaiterStatusFilter _statusFilter = WaiterStatusFilter::all;
+    bool _isOpeningTable = false;
+    bool _isRefreshing = false;
+    QTimer *_clockTimer = nullptr;
+
+    bool _refreshQueued = false;
+    bool _compact = false;
+    qint64 _refreshedMinute = -1;
+    QList<Floor> _shownFloors;
+    QString _shownFloorSelection;
+
+    WaiterHomeHeader *_header = nullptr;
+    WaiterReadyBanner *_banner = nullptr;
+    QStackedWidget *_tabs = nullptr;
+    WaiterNavBar *_nav = nullptr;
+    QWidget *_sallesTab = nullptr;
+    QVBoxLayout *_sallesLayout = nullptr;
+    QWidget *_filtersArea = nullptr;
+    QScrollArea *_pillsScroll = nullptr;
+    QWidget *_pillsRow = nullptr;
+    QList<WaiterChip *> _pills;
+    QHash<WaiterStatusFilter, WaiterChip *> _filterChips;
+    WaiterChip *_chip86 = nullptr;
+    QScrollArea *_gridScroll = nullptr;
+    QVBoxLayout *_gridContentLayout = nullptr;
+    WaiterTableGrid *_grid = nullptr;
+    QLabel *_emptyText = nullptr;
+    WaiterPullToRefresh *_pull = nullptr;
+};
