@@ -7,7 +7,7 @@
 // repainted. The summary at the end prints the figures and the repaint count.
 #include "SyntheticRestaurant.h"
 
-#include "ClientTestAccess.h"
+#include "LinkTestAccess.h"
 #include "ZelvoOverlayHost.h"
 #include "ZelvoSatelliteClient.h"
 #include "ZelvoUiSetup.h"
@@ -36,7 +36,7 @@
 
 namespace {
 
-using Access = ZelvoSatelliteClientTestAccess;
+using Access = LinkTestAccess;
 const zelvobench::RestaurantShape kShape;
 // The first table of the first floor: on screen at the top of the grid.
 constexpr int kUpdatedTable = 0;
@@ -141,7 +141,7 @@ void BM_TableUpdatedToRepaint(benchmark::State &state) {
         counter.painted.clear();
         QElapsedTimer timer;
         timer.start();
-        access.handleWsMessage(nullptr, messages[flip]);
+        access.dispatchFrame(messages[flip]);
         flip = 1 - flip;
         // Turns of the event loop until a card has been painted again.
         for (int turn = 0; turn < 1000 && counter.painted.isEmpty(); ++turn)

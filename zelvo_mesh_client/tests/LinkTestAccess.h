@@ -10,6 +10,7 @@
 #include "ZelvoSatelliteClient.h"
 #include "link/EventStream.h"
 #include "link/LinkSession.h"
+#include "state/SnapshotApplier.h"
 
 #include <QByteArray>
 #include <QWebSocket>
@@ -56,6 +57,15 @@ public:
                           apply(payload);
                           return true;
                       });
+    }
+
+    // A frame of the event stream handed to the client as if the master had
+    // pushed it (benchmarks measure the client without the socket).
+    void dispatchFrame(const QString &text) { c._handleFrame(text); }
+    // A snapshot applied and notified as an authentication answer's is.
+    void applySnapshot(const QJsonObject &snapshot) {
+        c._applyToState([&snapshot](MasterState &s) { return masterstate::applySnapshot(s, snapshot); });
+        c._safeNotifyListeners();
     }
 
 private:

@@ -2,7 +2,6 @@
 // badges, the card's texts and colours, locked tables and the manager PIN,
 // the covers sheet and the open request, double taps, the ready banner, the
 // refresh from the master and repaints limited to changed cards.
-#include "ClientTestAccess.h"
 #include "HomeScreenFixture.h"
 #include "ZelvoMessageBar.h"
 #include "screens/WaiterTablePlaceholderPage.h"
@@ -477,11 +476,10 @@ private slots:
     void f5RefreshesFromTheMaster() {
         HomeScreenFixture f;
         QVERIFY(f.ready);
-        ZelvoSatelliteClientTestAccess access(*f.client);
-        const int before = access.hookCalls(QStringLiteral("refreshSnapshot"));
+        const int before = f.master.requestCount("GET", "/api/snapshot");
         f.screen->setFocus();
         QTest::keyClick(&f.window, Qt::Key_F5);
-        QTRY_COMPARE(access.hookCalls(QStringLiteral("refreshSnapshot")), before + 1);
+        QTRY_COMPARE(f.master.requestCount("GET", "/api/snapshot"), before + 1);
         QTRY_VERIFY(!f.screen->isRefreshing());
     }
 

@@ -78,10 +78,6 @@ const QFont &smallHeavy() {
     static const QFont f = WaiterFonts::font(11, QFont::Black);
     return f;
 }
-const QFont &rowFont() {
-    static const QFont f = WaiterFonts::font(13, QFont::Medium);
-    return f;
-}
 const QFont &tagFont() {
     static const QFont f = WaiterFonts::font(12.5, QFont::DemiBold);
     return f;
