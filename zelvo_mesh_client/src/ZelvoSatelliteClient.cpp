@@ -14,6 +14,8 @@
 #include "requests/MasterUrl.h"
 #include "requests/OfflineOutbox.h"
 #include "requests/OutboxHook.h"
+#include "requests/StoredOutbox.h"
+#include "state/ReplayedWrites.h"
 #include "state/SnapshotApplier.h"
 #include "storage/ClientPreferences.h"
 #include "storage/KeychainSecureStore.h"
@@ -32,7 +34,6 @@ ZelvoSatelliteClient::ZelvoSatelliteClient(Options options, QObject *parent)
     , _options(std::move(options)) {
     if (!_options.secureStore) _options.secureStore = std::make_shared<KeychainSecureStore>();
     if (!_options.recovery) _options.recovery = std::make_shared<NoLinkRecovery>();
-    if (!_options.outbox) _options.outbox = std::make_shared<NoOutboxHook>();
     if (!_options.mediaCache) _options.mediaCache = std::make_shared<NoMediaCache>();
     _prefs = std::make_shared<ClientPreferences>(_options.settingsFile, _options.secureStore);
 
@@ -65,6 +66,13 @@ ZelvoSatelliteClient::ZelvoSatelliteClient(Options options, QObject *parent)
         },
         [this] { _safeNotifyListeners(); }, this);
     if (!_options.discovery) _options.discovery = std::make_shared<ListeningDiscovery>(_masterDiscovery);
+
+    // ---- Offline outbox ----
+    _offlineOutbox = new OfflineOutbox(_prefs, this);
+    if (!_options.outbox) {
+        _options.outbox =
+            std::make_shared<StoredOutbox>(_offlineOutbox, [this] { return _replayOfflineOutbox(); });
+    }
 
     _stream = new EventStream(_options.timings,
                               {
@@ -108,7 +116,6 @@ ZelvoSatelliteClient::ZelvoSatelliteClient(Options options, QObject *parent)
         },
         this);
 
-    _offlineOutbox = new OfflineOutbox(_prefs, this);
     _requestPath =
         new RequestPath({
                             .http = _http,
@@ -315,6 +322,26 @@ QCoro::Task<QJsonObject> ZelvoSatelliteClient::_postRpc(QString path, QJsonObjec
     _lastRpcError = outcome.lastRpcError;
     if (outcome.outboxChanged) _safeNotifyListeners();
     co_return outcome.result;
+}
+
+// ---- Offline outbox ---------------------------------------------------------------------
+
+QCoro::Task<int> ZelvoSatelliteClient::_replayOfflineOutbox() {
+    Self self(this);
+    if (_disposed) co_return 0;
+    QPointer<RequestPath> requests = _requestPath;
+    // Applied without notifying: the replay notifies once at its end. The path
+    // stops applying once disposed, which the client is before it goes.
+    const FlushOutcome outcome =
+        co_await requests->flushOfflineOutbox([this](const OutboxReplayApplication &application) {
+            _applyToState(
+                [&application](MasterState &s) { return masterstate::applyReplayedWrite(s, application); });
+        });
+    if (!self || self->_disposed) co_return outcome.accepted;
+    if (outcome.refused > 0) _lastRpcError = outcome.lastRpcError;
+    if (outcome.accepted > 0 || outcome.refused > 0) _safeNotifyListeners();
+    if (outcome.accepted > 0 && _session->isConnected()) startDetached(refreshSnapshot());
+    co_return outcome.accepted;
 }
 
 RequestPath::Headers ZelvoSatelliteClient::_authHeaders(bool includeJsonContentType) const {

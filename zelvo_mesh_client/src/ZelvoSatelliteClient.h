@@ -164,6 +164,12 @@ private:
     // The device headers and the bearer lease of every request to the master.
     RequestPath::Headers _authHeaders(bool includeJsonContentType = true) const;
 
+    // ---- Offline outbox ----
+    // Replays the queued writes and applies their answers; sets lastRpcError
+    // when the master refused one, notifies once, and refreshes the snapshot
+    // (without waiting) when the master took some. Gives how many it took.
+    QCoro::Task<int> _replayOfflineOutbox();
+
     Options _options;
     std::shared_ptr<ClientPreferences> _prefs;
     QNetworkAccessManager *_http = nullptr;
