@@ -7,6 +7,7 @@
 #include "link/ListeningDiscovery.h"
 #include "link/MasterDiscovery.h"
 #include "link/MasterEvents.h"
+#include "link/ReconnectingRecovery.h"
 #include "link/SubnetPrefixes.h"
 #include "link/SubnetScanner.h"
 #include "media/MediaCache.h"
@@ -33,7 +34,6 @@ ZelvoSatelliteClient::ZelvoSatelliteClient(Options options, QObject *parent)
     : QObject(parent)
     , _options(std::move(options)) {
     if (!_options.secureStore) _options.secureStore = std::make_shared<KeychainSecureStore>();
-    if (!_options.recovery) _options.recovery = std::make_shared<NoLinkRecovery>();
     if (!_options.mediaCache) _options.mediaCache = std::make_shared<NoMediaCache>();
     _prefs = std::make_shared<ClientPreferences>(_options.settingsFile, _options.secureStore);
 
@@ -66,6 +66,11 @@ ZelvoSatelliteClient::ZelvoSatelliteClient(Options options, QObject *parent)
         },
         [this] { _safeNotifyListeners(); }, this);
     if (!_options.discovery) _options.discovery = std::make_shared<ListeningDiscovery>(_masterDiscovery);
+
+    // ---- Recovery ----
+    if (!_options.recovery) {
+        _options.recovery = std::make_shared<ReconnectingRecovery>(_recoveryDependencies(), this);
+    }
 
     // ---- Offline outbox ----
     _offlineOutbox = new OfflineOutbox(_prefs, this);
@@ -196,6 +201,8 @@ void ZelvoSatelliteClient::dispose() {
     _stream->dispose();
     _requestPath->dispose();
     _offlineOutbox->dispose();
+    // ---- Recovery ----
+    _options.recovery->cancelReconnect();
     // ---- Discovery ----
     _masterDiscovery->dispose();
     _subnetScanner->dispose();
@@ -322,6 +329,47 @@ QCoro::Task<QJsonObject> ZelvoSatelliteClient::_postRpc(QString path, QJsonObjec
     _lastRpcError = outcome.lastRpcError;
     if (outcome.outboxChanged) _safeNotifyListeners();
     co_return outcome.result;
+}
+
+// ---- Recovery ------------------------------------------------------------------------
+
+LinkRecoveryDependencies ZelvoSatelliteClient::_recoveryDependencies() {
+    return LinkRecoveryDependencies{
+        .http = _http,
+        .timings =
+            {
+                .reconnectStep = _options.timings.reconnectStep,
+                .probeDeadline = _options.timings.failoverProbeDeadline,
+                .refreshDeadline = _options.timings.requestDeadline,
+            },
+        .isDisposed = [this] { return _disposed; },
+        .stopReconnect = [this] { return _session->isReconnectStopped(); },
+        .connectionState = [this] { return _session->connectionState(); },
+        .isDemoMode = [this] { return _session->isDemoMode(); },
+        .masterIp = [this] { return _session->masterIp(); },
+        .masterPort = [this] { return _session->masterPort(); },
+        .masterBaseUrl = [this] { return masterBaseUrl(); },
+        .lastErrorCode = [this] { return _session->lastErrorCode(); },
+        .failoverCandidates = [this] { return _state.failoverCandidates(); },
+        .deviceId = [this] { return _session->deviceId(); },
+        .linkEpoch = [this] { return _session->linkGeneration(); },
+        .requestHeaders = [this] { return _authHeaders(true); },
+        .connectToMaster = [this](QString ip, int port) { return connectToMaster(std::move(ip), port); },
+        .applySnapshot =
+            [this](const QJsonObject &snapshot) {
+                _applyToState(
+                    [&snapshot](MasterState &s) { return masterstate::applySnapshot(s, snapshot); });
+            },
+        .persistConnectionState = [this] { return _session->persistConnectionState(); },
+        .setMaster = [this](std::optional<QString> ip,
+                            int port) { _session->setMaster(std::move(ip), port); },
+        .notify = [this] { _safeNotifyListeners(); },
+        .handleAuthRejection =
+            [this](QJsonObject answer, int status) {
+                return _session->handleAuthRejection(std::move(answer), status);
+            },
+        .sendOnStream = [this](const QByteArray &json) { return _stream->isOpen() && _stream->send(json); },
+    };
 }
 
 // ---- Offline outbox ---------------------------------------------------------------------
