@@ -40,4 +40,7 @@ struct SatelliteClientOptions {
     // given; none: those of localAddresses.
     std::function<QStringList()> subnetPrefixes;
     LinkTimings timings;
+    // Folder of the media cache; empty: "zelvo_media_cache" in the
+    // application data folder.
+    QString mediaCacheFolder;
 };

@@ -11,6 +11,7 @@
 #include "link/SubnetPrefixes.h"
 #include "link/SubnetScanner.h"
 #include "media/MediaCache.h"
+#include "media/ServiceMediaCache.h"
 #include "requests/MasterRequest.h"
 #include "requests/MasterUrl.h"
 #include "requests/OfflineOutbox.h"
@@ -34,7 +35,6 @@ ZelvoSatelliteClient::ZelvoSatelliteClient(Options options, QObject *parent)
     : QObject(parent)
     , _options(std::move(options)) {
     if (!_options.secureStore) _options.secureStore = std::make_shared<KeychainSecureStore>();
-    if (!_options.mediaCache) _options.mediaCache = std::make_shared<NoMediaCache>();
     _prefs = std::make_shared<ClientPreferences>(_options.settingsFile, _options.secureStore);
 
     _http = new QNetworkAccessManager(this);
@@ -70,6 +70,17 @@ ZelvoSatelliteClient::ZelvoSatelliteClient(Options options, QObject *parent)
     // ---- Recovery ----
     if (!_options.recovery) {
         _options.recovery = std::make_shared<ReconnectingRecovery>(_recoveryDependencies(), this);
+    }
+
+    // ---- Media cache ----
+    if (!_options.mediaCache) {
+        _options.mediaCache =
+            std::make_shared<ServiceMediaCache>(ZelvoMediaCacheService::Options{
+                                                    .cacheFolder = _options.mediaCacheFolder,
+                                                    .masterBaseUrl = [this] { return masterBaseUrl(); },
+                                                    .requestHeaders = [this] { return _authHeaders(false); },
+                                                },
+                                                this);
     }
 
     // ---- Offline outbox ----
@@ -313,7 +324,7 @@ void ZelvoSatelliteClient::_applyToState(const std::function<StateChange(MasterS
     for (const KitchenOrder &order : std::as_const(change.readyTickets))
         _queueEmit([this, order] { emit onOrderReady(order); });
     if (change.refreshRequested) startDetached(refreshSnapshot());
-    if (change.mediaManifest) _options.mediaCache->syncManifest(*change.mediaManifest);
+    if (change.mediaManifest) _parseAndSyncMediaManifest(*change.mediaManifest);
 }
 
 // ---- Requests -----------------------------------------------------------------------
@@ -370,6 +381,36 @@ LinkRecoveryDependencies ZelvoSatelliteClient::_recoveryDependencies() {
             },
         .sendOnStream = [this](const QByteArray &json) { return _stream->isOpen() && _stream->send(json); },
     };
+}
+
+// ---- Media cache -----------------------------------------------------------------------
+
+std::optional<QString> ZelvoSatelliteClient::resolveMediaPath(const QString &path) const {
+    return _options.mediaCache->resolveMediaPath(path);
+}
+
+void ZelvoSatelliteClient::_parseAndSyncMediaManifest(const QJsonArray &manifest) {
+    if (_disposed) return;
+    QList<MediaAssetRef> assets;
+    for (const QJsonValue &entry : manifest) {
+        if (!entry.isObject()) continue;
+        const MediaAssetRef asset = MediaAssetRef::fromJson(entry.toObject());
+        if (asset.filename().trimmed().isEmpty() && asset.originalPath().trimmed().isEmpty()) continue;
+        assets << asset;
+    }
+    const std::optional<QString> baseUrl = masterBaseUrl();
+    if (assets.isEmpty() || !baseUrl || baseUrl->isEmpty()) return;
+    startDetached(_syncMediaManifestInBackground(std::move(assets)));
+}
+
+QCoro::Task<> ZelvoSatelliteClient::_syncMediaManifestInBackground(QList<MediaAssetRef> assets) {
+    Self self(this);
+    // The part is held here too: the client may go away during the downloads.
+    const auto mediaCache = _options.mediaCache;
+    const int available = co_await mediaCache->syncManifest(std::move(assets));
+    if (!self || self->_disposed) co_return;
+    // The views resolve their pictures again.
+    if (available > 0) _safeNotifyListeners();
 }
 
 // ---- Offline outbox ---------------------------------------------------------------------

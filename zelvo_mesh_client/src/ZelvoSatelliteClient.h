@@ -6,6 +6,7 @@
 #include "link/LinkRecoveryDependencies.h"
 #include "link/LinkSession.h"
 #include "link/PairingPayload.h"
+#include "models/link/MediaAssetRef.h"
 #include "requests/RequestPath.h"
 #include "state/MasterState.h"
 
@@ -80,6 +81,11 @@ public:
     // The port the announcement listener is bound to (Options::udpPort 0 lets
     // the system choose: a test sends its announcements there); 0 while off.
     quint16 discoveryListenPort() const;
+
+    // ---- Media cache ----
+    // Where a view finds a picture the master names: the local copy when there
+    // is one, else its URL on the master (or the path as given); none for a blank path.
+    std::optional<QString> resolveMediaPath(const QString &path) const;
 
     // ---- Getters ----
     SatelliteAppType appType() const { return _session->appType(); }
@@ -168,6 +174,13 @@ private:
     // ---- Recovery ----
     // What the reconnect loop, the failover and the refresh read and call of the client.
     LinkRecoveryDependencies _recoveryDependencies();
+
+    // ---- Media cache ----
+    // A snapshot's or brand update's manifest: the entries naming a file start
+    // a background sync when a master is set.
+    void _parseAndSyncMediaManifest(const QJsonArray &manifest);
+    // Notifies once when the sync made files available.
+    QCoro::Task<> _syncMediaManifestInBackground(QList<MediaAssetRef> assets);
 
     // ---- Offline outbox ----
     // Replays the queued writes and applies their answers; sets lastRpcError

@@ -61,13 +61,20 @@ struct RecordingOutbox : OutboxHook {
 
 struct RecordingMediaCache : MediaCache {
     int directoriesEnsured = 0;
-    QList<QJsonArray> manifests;
+    QList<QList<MediaAssetRef>> manifests;
     int disposals = 0;
     QCoro::Task<> ensureDirectory() override {
         ++directoriesEnsured;
         co_return;
     }
-    void syncManifest(const QJsonArray &manifest) override { manifests << manifest; }
+    QCoro::Task<int> syncManifest(QList<MediaAssetRef> assets) override {
+        manifests << assets;
+        co_return 0;
+    }
+    std::optional<QString> resolveMediaPath(const QString &path) override {
+        if (path.trimmed().isEmpty()) return std::nullopt;
+        return path;
+    }
     void dispose() override { ++disposals; }
 };
 
