@@ -10,6 +10,7 @@
 #include "ZelvoSatelliteClient.h"
 #include "link/EventStream.h"
 #include "link/LinkSession.h"
+#include "requests/OfflineOutbox.h"
 
 #include <QByteArray>
 #include <QWebSocket>
@@ -57,6 +58,12 @@ public:
                           return true;
                       });
     }
+
+    // ---- The request path and the offline outbox ----
+    QCoro::Task<QJsonObject> postRpc(QString path, QJsonObject body, RpcOptions options = {}) {
+        return c._postRpc(std::move(path), std::move(body), std::move(options));
+    }
+    const OfflineOutbox &offlineOutbox() const { return *c._offlineOutbox; }
 
 private:
     ZelvoSatelliteClient &c;
