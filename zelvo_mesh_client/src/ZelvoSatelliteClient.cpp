@@ -4,12 +4,20 @@
 #include "link/DiscoveryHook.h"
 #include "link/EventStream.h"
 #include "link/LinkRecovery.h"
+#include "link/ListeningDiscovery.h"
+#include "link/MasterDiscovery.h"
 #include "link/MasterEvents.h"
+#include "link/ReconnectingRecovery.h"
+#include "link/SubnetPrefixes.h"
+#include "link/SubnetScanner.h"
 #include "media/MediaCache.h"
+#include "media/ServiceMediaCache.h"
 #include "requests/MasterRequest.h"
 #include "requests/MasterUrl.h"
 #include "requests/OfflineOutbox.h"
 #include "requests/OutboxHook.h"
+#include "requests/StoredOutbox.h"
+#include "state/ReplayedWrites.h"
 #include "state/SnapshotApplier.h"
 #include "storage/ClientPreferences.h"
 #include "storage/KeychainSecureStore.h"
@@ -27,15 +35,60 @@ ZelvoSatelliteClient::ZelvoSatelliteClient(Options options, QObject *parent)
     : QObject(parent)
     , _options(std::move(options)) {
     if (!_options.secureStore) _options.secureStore = std::make_shared<KeychainSecureStore>();
-    if (!_options.discovery) _options.discovery = std::make_shared<NoDiscoveryHook>();
-    if (!_options.recovery) _options.recovery = std::make_shared<NoLinkRecovery>();
-    if (!_options.outbox) _options.outbox = std::make_shared<NoOutboxHook>();
-    if (!_options.mediaCache) _options.mediaCache = std::make_shared<NoMediaCache>();
     _prefs = std::make_shared<ClientPreferences>(_options.settingsFile, _options.secureStore);
 
     _http = new QNetworkAccessManager(this);
     configureMasterNetworkAccess(_http);
     _state.setCurrencySymbol(ZelvoCurrency::defaultSymbol());
+
+    // ---- Discovery ----
+    _masterDiscovery = new MasterDiscovery(
+        _discoveredMasters,
+        {
+            .port = _options.udpPort,
+            .bindAddress = _options.udpBindAddress,
+            .prunePeriod = _options.timings.discoveryPrunePeriod,
+            .silenceLimit = _options.timings.discoverySilenceLimit,
+        },
+        [this] { _safeNotifyListeners(); }, this);
+    std::function<QStringList()> prefixes = _options.subnetPrefixes;
+    if (!prefixes && _options.localAddresses) {
+        prefixes = [addresses = _options.localAddresses] {
+            return subnetprefixes::fromAddresses(addresses());
+        };
+    }
+    _subnetScanner = new SubnetScanner(
+        _discoveredMasters, _http,
+        {
+            .prefixes = std::move(prefixes),
+            .healthPort = _options.healthProbePort,
+            .probeDeadline = _options.timings.healthProbeDeadline,
+        },
+        [this] { _safeNotifyListeners(); }, this);
+    if (!_options.discovery) _options.discovery = std::make_shared<ListeningDiscovery>(_masterDiscovery);
+
+    // ---- Recovery ----
+    if (!_options.recovery) {
+        _options.recovery = std::make_shared<ReconnectingRecovery>(_recoveryDependencies(), this);
+    }
+
+    // ---- Media cache ----
+    if (!_options.mediaCache) {
+        _options.mediaCache =
+            std::make_shared<ServiceMediaCache>(ZelvoMediaCacheService::Options{
+                                                    .cacheFolder = _options.mediaCacheFolder,
+                                                    .masterBaseUrl = [this] { return masterBaseUrl(); },
+                                                    .requestHeaders = [this] { return _authHeaders(false); },
+                                                },
+                                                this);
+    }
+
+    // ---- Offline outbox ----
+    _offlineOutbox = new OfflineOutbox(_prefs, this);
+    if (!_options.outbox) {
+        _options.outbox =
+            std::make_shared<StoredOutbox>(_offlineOutbox, [this] { return _replayOfflineOutbox(); });
+    }
 
     _stream = new EventStream(_options.timings,
                               {
@@ -79,7 +132,6 @@ ZelvoSatelliteClient::ZelvoSatelliteClient(Options options, QObject *parent)
         },
         this);
 
-    _offlineOutbox = new OfflineOutbox(_prefs, this);
     _requestPath =
         new RequestPath({
                             .http = _http,
@@ -160,6 +212,12 @@ void ZelvoSatelliteClient::dispose() {
     _stream->dispose();
     _requestPath->dispose();
     _offlineOutbox->dispose();
+    // ---- Recovery ----
+    _options.recovery->cancelReconnect();
+    // ---- Discovery ----
+    _masterDiscovery->dispose();
+    _subnetScanner->dispose();
+
     abortPendingRequests(_http);
     _options.mediaCache->dispose();
 
@@ -191,11 +249,19 @@ std::optional<PairingPayload> ZelvoSatelliteClient::parsePairingPayload(const QS
 }
 
 QCoro::Task<> ZelvoSatelliteClient::startDiscovery() {
+    Self self(this);
+    if (_disposed) co_return;
+    // The part is held here too: the client may go away while it works.
     const auto discovery = _options.discovery;
+    // A running discovery is replaced.
+    co_await discovery->stop();
+    if (!self || self->_disposed) co_return;
+    if (_session->enterDiscovering()) _safeNotifyListeners();
     co_await discovery->start();
 }
 
 QCoro::Task<> ZelvoSatelliteClient::stopDiscovery() {
+    if (_disposed) co_return;
     const auto discovery = _options.discovery;
     co_await discovery->stop();
 }
@@ -204,6 +270,18 @@ QCoro::Task<> ZelvoSatelliteClient::refreshSnapshot() {
     const auto recovery = _options.recovery;
     co_await recovery->refreshSnapshot();
 }
+
+// ---- Discovery ------------------------------------------------------------------------
+
+QCoro::Task<QList<DiscoveredMasterPos>> ZelvoSatelliteClient::scanLocalSubnet() {
+    if (_disposed) co_return QList<DiscoveredMasterPos>{};
+    // The scanner checks its own lifetime after every wait; it is held here
+    // so that a client gone during the scan ends the task with what was found.
+    QPointer<SubnetScanner> scanner = _subnetScanner;
+    co_return co_await scanner->scanLocalSubnet();
+}
+
+quint16 ZelvoSatelliteClient::discoveryListenPort() const { return _masterDiscovery->boundPort(); }
 
 // ---- Notification and streams ---------------------------------------------------
 
@@ -246,7 +324,7 @@ void ZelvoSatelliteClient::_applyToState(const std::function<StateChange(MasterS
     for (const KitchenOrder &order : std::as_const(change.readyTickets))
         _queueEmit([this, order] { emit onOrderReady(order); });
     if (change.refreshRequested) startDetached(refreshSnapshot());
-    if (change.mediaManifest) _options.mediaCache->syncManifest(*change.mediaManifest);
+    if (change.mediaManifest) _parseAndSyncMediaManifest(*change.mediaManifest);
 }
 
 // ---- Requests -----------------------------------------------------------------------
@@ -264,13 +342,104 @@ QCoro::Task<QJsonObject> ZelvoSatelliteClient::_postRpc(QString path, QJsonObjec
     co_return outcome.result;
 }
 
+// ---- Recovery ------------------------------------------------------------------------
+
+LinkRecoveryDependencies ZelvoSatelliteClient::_recoveryDependencies() {
+    return LinkRecoveryDependencies{
+        .http = _http,
+        .timings =
+            {
+                .reconnectStep = _options.timings.reconnectStep,
+                .probeDeadline = _options.timings.failoverProbeDeadline,
+                .refreshDeadline = _options.timings.requestDeadline,
+            },
+        .isDisposed = [this] { return _disposed; },
+        .stopReconnect = [this] { return _session->isReconnectStopped(); },
+        .connectionState = [this] { return _session->connectionState(); },
+        .isDemoMode = [this] { return _session->isDemoMode(); },
+        .masterIp = [this] { return _session->masterIp(); },
+        .masterPort = [this] { return _session->masterPort(); },
+        .masterBaseUrl = [this] { return masterBaseUrl(); },
+        .lastErrorCode = [this] { return _session->lastErrorCode(); },
+        .failoverCandidates = [this] { return _state.failoverCandidates(); },
+        .deviceId = [this] { return _session->deviceId(); },
+        .linkEpoch = [this] { return _session->linkGeneration(); },
+        .requestHeaders = [this] { return _authHeaders(true); },
+        .connectToMaster = [this](QString ip, int port) { return connectToMaster(std::move(ip), port); },
+        .applySnapshot =
+            [this](const QJsonObject &snapshot) {
+                _applyToState(
+                    [&snapshot](MasterState &s) { return masterstate::applySnapshot(s, snapshot); });
+            },
+        .persistConnectionState = [this] { return _session->persistConnectionState(); },
+        .setMaster = [this](std::optional<QString> ip,
+                            int port) { _session->setMaster(std::move(ip), port); },
+        .notify = [this] { _safeNotifyListeners(); },
+        .handleAuthRejection =
+            [this](QJsonObject answer, int status) {
+                return _session->handleAuthRejection(std::move(answer), status);
+            },
+        .sendOnStream = [this](const QByteArray &json) { return _stream->isOpen() && _stream->send(json); },
+    };
+}
+
+// ---- Media cache -----------------------------------------------------------------------
+
+std::optional<QString> ZelvoSatelliteClient::resolveMediaPath(const QString &path) const {
+    return _options.mediaCache->resolveMediaPath(path);
+}
+
+void ZelvoSatelliteClient::_parseAndSyncMediaManifest(const QJsonArray &manifest) {
+    if (_disposed) return;
+    QList<MediaAssetRef> assets;
+    for (const QJsonValue &entry : manifest) {
+        if (!entry.isObject()) continue;
+        const MediaAssetRef asset = MediaAssetRef::fromJson(entry.toObject());
+        if (asset.filename().trimmed().isEmpty() && asset.originalPath().trimmed().isEmpty()) continue;
+        assets << asset;
+    }
+    const std::optional<QString> baseUrl = masterBaseUrl();
+    if (assets.isEmpty() || !baseUrl || baseUrl->isEmpty()) return;
+    startDetached(_syncMediaManifestInBackground(std::move(assets)));
+}
+
+QCoro::Task<> ZelvoSatelliteClient::_syncMediaManifestInBackground(QList<MediaAssetRef> assets) {
+    Self self(this);
+    // The part is held here too: the client may go away during the downloads.
+    const auto mediaCache = _options.mediaCache;
+    const int available = co_await mediaCache->syncManifest(std::move(assets));
+    if (!self || self->_disposed) co_return;
+    // The views resolve their pictures again.
+    if (available > 0) _safeNotifyListeners();
+}
+
+// ---- Offline outbox ---------------------------------------------------------------------
+
+QCoro::Task<int> ZelvoSatelliteClient::_replayOfflineOutbox() {
+    Self self(this);
+    if (_disposed) co_return 0;
+    QPointer<RequestPath> requests = _requestPath;
+    // Applied without notifying: the replay notifies once at its end. The path
+    // stops applying once disposed, which the client is before it goes.
+    const FlushOutcome outcome =
+        co_await requests->flushOfflineOutbox([this](const OutboxReplayApplication &application) {
+            _applyToState(
+                [&application](MasterState &s) { return masterstate::applyReplayedWrite(s, application); });
+        });
+    if (!self || self->_disposed) co_return outcome.accepted;
+    if (outcome.refused > 0) _lastRpcError = outcome.lastRpcError;
+    if (outcome.accepted > 0 || outcome.refused > 0) _safeNotifyListeners();
+    if (outcome.accepted > 0 && _session->isConnected()) startDetached(refreshSnapshot());
+    co_return outcome.accepted;
+}
+
 RequestPath::Headers ZelvoSatelliteClient::_authHeaders(bool includeJsonContentType) const {
     return _requestPath->authHeaders(includeJsonContentType);
 }
 
 // ---- Getters ------------------------------------------------------------------------
 
-bool ZelvoSatelliteClient::isScanningSubnet() const { return _options.discovery->isScanningSubnet(); }
+bool ZelvoSatelliteClient::isScanningSubnet() const { return _subnetScanner->isScanningSubnet(); }
 
 std::optional<QString> ZelvoSatelliteClient::masterBaseUrl() const {
     const std::optional<QString> &ip = _session->masterIp();

@@ -1,9 +1,12 @@
 #pragma once
 
 #include "SatelliteClientOptions.h"
+#include "link/DiscoveredMasters.h"
 #include "link/EventDispatcher.h"
+#include "link/LinkRecoveryDependencies.h"
 #include "link/LinkSession.h"
 #include "link/PairingPayload.h"
+#include "models/link/MediaAssetRef.h"
 #include "requests/RequestPath.h"
 #include "state/MasterState.h"
 
@@ -17,7 +20,9 @@
 class ClientPreferences;
 class OfflineOutbox;
 class EventStream;
+class MasterDiscovery;
 class QNetworkAccessManager;
+class SubnetScanner;
 struct StateChange;
 
 // The terminal's one connection to the master till and its one store of the
@@ -65,6 +70,22 @@ public:
     QCoro::Task<> stopDiscovery();
     // Asks the master for a fresh snapshot (HTTP, else the event stream).
     QCoro::Task<> refreshSnapshot();
+
+    // ---- Discovery ----
+    // The masters heard or found, by store name (case-insensitive), then ip.
+    QList<DiscoveredMasterPos> discoveredMasters() const { return _discoveredMasters.sorted(); }
+    // Asks every host of the local /24 subnets for the master's health answer;
+    // gives the masters this scan found (the discovered ones at once while a
+    // scan already runs). isScanningSubnet is true while it runs.
+    QCoro::Task<QList<DiscoveredMasterPos>> scanLocalSubnet();
+    // The port the announcement listener is bound to (Options::udpPort 0 lets
+    // the system choose: a test sends its announcements there); 0 while off.
+    quint16 discoveryListenPort() const;
+
+    // ---- Media cache ----
+    // Where a view finds a picture the master names: the local copy when there
+    // is one, else its URL on the master (or the path as given); none for a blank path.
+    std::optional<QString> resolveMediaPath(const QString &path) const;
 
     // ---- Getters ----
     SatelliteAppType appType() const { return _session->appType(); }
@@ -150,9 +171,31 @@ private:
     // The device headers and the bearer lease of every request to the master.
     RequestPath::Headers _authHeaders(bool includeJsonContentType = true) const;
 
+    // ---- Recovery ----
+    // What the reconnect loop, the failover and the refresh read and call of the client.
+    LinkRecoveryDependencies _recoveryDependencies();
+
+    // ---- Media cache ----
+    // A snapshot's or brand update's manifest: the entries naming a file start
+    // a background sync when a master is set.
+    void _parseAndSyncMediaManifest(const QJsonArray &manifest);
+    // Notifies once when the sync made files available.
+    QCoro::Task<> _syncMediaManifestInBackground(QList<MediaAssetRef> assets);
+
+    // ---- Offline outbox ----
+    // Replays the queued writes and applies their answers; sets lastRpcError
+    // when the master refused one, notifies once, and refreshes the snapshot
+    // (without waiting) when the master took some. Gives how many it took.
+    QCoro::Task<int> _replayOfflineOutbox();
+
     Options _options;
     std::shared_ptr<ClientPreferences> _prefs;
     QNetworkAccessManager *_http = nullptr;
+    // ---- Discovery ----
+    // Before the listener and the scanner, which write into it.
+    DiscoveredMasters _discoveredMasters;
+    MasterDiscovery *_masterDiscovery = nullptr;
+    SubnetScanner *_subnetScanner = nullptr;
     MasterState _state;
     EventStream *_stream = nullptr;
     LinkSession *_session = nullptr;

@@ -11,6 +11,7 @@
 #include "link/EventStream.h"
 #include "link/LinkSession.h"
 #include "state/SnapshotApplier.h"
+#include "requests/OfflineOutbox.h"
 
 #include <QByteArray>
 #include <QWebSocket>
@@ -67,6 +68,11 @@ public:
         c._applyToState([&snapshot](MasterState &s) { return masterstate::applySnapshot(s, snapshot); });
         c._safeNotifyListeners();
     }
+    // ---- The request path and the offline outbox ----
+    QCoro::Task<QJsonObject> postRpc(QString path, QJsonObject body, RpcOptions options = {}) {
+        return c._postRpc(std::move(path), std::move(body), std::move(options));
+    }
+    const OfflineOutbox &offlineOutbox() const { return *c._offlineOutbox; }
 
 private:
     ZelvoSatelliteClient &c;

@@ -4,8 +4,8 @@
 // each keeps what it was asked and with what, and otherwise does what the
 // defaults do (nothing).
 
-#include "link/LinkRecovery.h"
 #include "link/DiscoveryHook.h"
+#include "link/LinkRecovery.h"
 #include "media/MediaCache.h"
 #include "requests/OutboxHook.h"
 
@@ -25,15 +25,16 @@ struct RecordingDiscovery : DiscoveryHook {
         ++stops;
         co_return;
     }
-    bool isScanningSubnet() const override { return false; }
 };
 
 struct RecordingRecovery : LinkRecovery {
     int reconnectsScheduled = 0;
     int reconnectsCancelled = 0;
     int refreshes = 0;
+    int attemptResets = 0;
     void scheduleReconnect() override { ++reconnectsScheduled; }
     void cancelReconnect() override { ++reconnectsCancelled; }
+    void resetAttempts() override { ++attemptResets; }
     QCoro::Task<> refreshSnapshot() override {
         ++refreshes;
         co_return;
@@ -60,13 +61,20 @@ struct RecordingOutbox : OutboxHook {
 
 struct RecordingMediaCache : MediaCache {
     int directoriesEnsured = 0;
-    QList<QJsonArray> manifests;
+    QList<QList<MediaAssetRef>> manifests;
     int disposals = 0;
     QCoro::Task<> ensureDirectory() override {
         ++directoriesEnsured;
         co_return;
     }
-    void syncManifest(const QJsonArray &manifest) override { manifests << manifest; }
+    QCoro::Task<int> syncManifest(QList<MediaAssetRef> assets) override {
+        manifests << assets;
+        co_return 0;
+    }
+    std::optional<QString> resolveMediaPath(const QString &path) override {
+        if (path.trimmed().isEmpty()) return std::nullopt;
+        return path;
+    }
     void dispose() override { ++disposals; }
 };
 

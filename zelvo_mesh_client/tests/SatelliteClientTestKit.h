@@ -11,6 +11,7 @@
 #include "ZelvoSatelliteClient.h"
 #include "storage/ClientPreferences.h"
 #include "storage/InMemorySecureStore.h"
+#include "storage/PreferenceKeys.h"
 
 #include <QList>
 #include <QSettings>
@@ -56,6 +57,25 @@ struct Stores {
         o.mediaCache = parts.mediaCache;
         o.timings = timings;
         return o;
+    }
+    // The client's own parts instead of the recording fakes: the announcement
+    // listener on a loopback port the system picks, the reconnect loop, the
+    // outbox and the media cache in this folder.
+    ZelvoSatelliteClient::Options ownParts(ZelvoSatelliteClient::Timings timings = fastTimings()) const {
+        ZelvoSatelliteClient::Options o = options(timings);
+        o.discovery.reset();
+        o.recovery.reset();
+        o.outbox.reset();
+        o.mediaCache.reset();
+        o.udpPort = 0;
+        o.udpBindAddress = QHostAddress(QHostAddress::LocalHost);
+        o.mediaCacheFolder = dir.filePath(QStringLiteral("media"));
+        return o;
+    }
+    void setStoredMaster(const FakeMaster &master, const FakeLease &lease) const {
+        setPref(prefkeys::masterIp(), master.host());
+        setPref(prefkeys::masterPort(), master.port());
+        secure->setValue(prefkeys::leaseToken(), lease.token());
     }
     std::unique_ptr<QSettings> settings() const {
         return std::make_unique<QSettings>(settingsFile(), QSettings::IniFormat);

@@ -135,7 +135,9 @@ private slots:
         QVERIFY(run.value());
         // Queued writes are replayed once the link is up.
         QCOMPARE(stores.parts.outbox->flushes, 1);
-        QCOMPARE(stores.parts.mediaCache->manifests, QList<QJsonArray>{manifest});
+        // The cache gets the manifest's entries, read.
+        QCOMPARE(stores.parts.mediaCache->manifests,
+                 QList<QList<MediaAssetRef>>{{MediaAssetRef::fromJson(manifest.first().toObject())}});
 
         master.push("STOCK_UPDATED", parseObject(R"({"refreshCatalog": true})"));
         QTRY_COMPARE(stores.parts.recovery->refreshes, 1);

@@ -2,8 +2,10 @@
 // once per idempotency key: master down, server errors, a time-out after the master applied the write, a
 // restart with a full outbox, more writes than the outbox holds, and two line lists of one table. Expected
 // everywhere: nothing lost (beyond what the 200 limit evicts, and says), nothing applied twice.
+#include "FakeMasterAnswers.h"
 #include "RequestsTestRig.h"
 
+#include <QHostAddress>
 #include <QJsonArray>
 #include <QSet>
 
@@ -396,6 +398,91 @@ private slots:
             QCOMPARE(running->value().accepted, 1);
             QVERIFY(!rig.path->isFlushing());
         }
+    }
+
+    // ---- The client as a whole ----
+
+    // The terminal restarted with a full outbox: a second client over the same preferences and secure store
+    // loads it at start-up and replays it once it reaches the stored master.
+    void clientRestartedWithFullOutbox() {
+        FakeMaster master;
+        QVERIFY(master.isListening());
+        serveWrites(master);
+        master.on("POST", "/api/mesh/auth").json(200, fakemaster::authOk());
+        Stores stores;
+        QStringList keys;
+        QStringList expected;
+        {
+            ZelvoSatelliteClient before(stores.ownParts()); // no master: every write waits
+            LinkTestAccess access(before);
+            for (int i = 0; i < OfflineOutbox::capacity; ++i) {
+                const auto result = RequestsRig::run(access.postRpc(bumpPath(i), bumpBody(i), queueable));
+                QVERIFY(result && result->value("queued").toBool());
+                keys << result->value("idempotency_key").toString();
+                expected << QStringLiteral("bump-%1").arg(i);
+            }
+            QCOMPARE(access.offlineOutbox().size(), OfflineOutbox::capacity);
+        }
+        stores.setStoredMaster(master, fakemaster::validLease());
+
+        ZelvoSatelliteClient after(stores.ownParts());
+        LinkTestAccess access(after);
+        const auto init = start(after.init());
+        QTRY_VERIFY_WITH_TIMEOUT(init.done(), 30000);
+        QCOMPARE(after.connectionState(), SatelliteConnectionState::connected);
+        QVERIFY(access.offlineOutbox().isEmpty());
+        QCOMPARE(writeIds(master.appliedWrites()), expected);
+        for (const QString &key : keys) QCOMPARE(master.timesApplied(key), 1);
+        QVERIFY(!stores.secure->contains(OfflineOutbox::storageKey()));
+        QVERIFY(account("client restarted with a full outbox", master, OfflineOutbox::capacity,
+                        OfflineOutbox::capacity, 0, expected));
+    }
+
+    // The master goes away for good: the writes made meanwhile wait, the reconnect loop fails over to the
+    // standby the snapshot named (127.0.0.2), which becomes the stored master and gets every write once.
+    void failoverToTheStandby() {
+        FakeMaster standby;
+        QVERIFY(standby.listenOn(QHostAddress(QStringLiteral("127.0.0.2")), 0));
+        serveWrites(standby);
+        standby.on("POST", "/api/mesh/auth").json(200, fakemaster::authOk());
+        standby.on("GET", "/api/snapshot").json(200, QJsonObject{{"snapshot", QJsonObject{}}});
+        FakeMaster primary;
+        QVERIFY(primary.isListening());
+        serveWrites(primary);
+        const QString standbyUrl = QStringLiteral("http://127.0.0.2:%1").arg(standby.port());
+        primary.on("POST", "/api/mesh/auth")
+            .json(200,
+                  fakemaster::authOk({.snapshot = QJsonObject{{"standby_secondary_host_url", standbyUrl}}}));
+
+        Stores stores;
+        ZelvoSatelliteClient::Timings timings = fastTimings();
+        timings.reconnectStep = std::chrono::milliseconds(50);
+        timings.failoverProbeDeadline = std::chrono::milliseconds(500);
+        ZelvoSatelliteClient client(stores.ownParts(timings));
+        LinkTestAccess access(client);
+        const auto connected = start(client.connectToMaster(primary.host(), primary.port()));
+        QTRY_VERIFY(connected.done());
+        QVERIFY(connected.value());
+
+        primary.stop();
+        int queued = 0;
+        for (const auto &[path, body] : QList<std::pair<QString, QJsonObject>>{
+                 {itemsT1, itemsBody("items", 2)}, {bumpPath(1), bumpBody(1)}}) {
+            const auto result = RequestsRig::run(access.postRpc(path, body, queueable));
+            QVERIFY(result);
+            queued += result->value("queued").toBool() ? 1 : 0;
+        }
+
+        QTRY_COMPARE_WITH_TIMEOUT(client.masterIp(), std::optional<QString>(QStringLiteral("127.0.0.2")),
+                                  15000);
+        QTRY_COMPARE_WITH_TIMEOUT(client.connectionState(), SatelliteConnectionState::connected, 15000);
+        QTRY_VERIFY(access.offlineOutbox().isEmpty());
+        QCOMPARE(client.masterPort(), int(standby.port()));
+        QCOMPARE(stores.pref(ZelvoSatelliteClient::_kMasterIp()).toString(), QStringLiteral("127.0.0.2"));
+        QCOMPARE(writeIds(standby.appliedWrites()), (QStringList{"items", "bump-1"}));
+        QVERIFY(primary.appliedWrites().isEmpty());
+        QVERIFY(account("failover to a standby on 127.0.0.2", standby, queued, queued, 0,
+                        QStringList{"items", "bump-1"}));
     }
 };
 

@@ -271,7 +271,9 @@ private slots:
         master.push(QStringLiteral("VISUAL_IDENTITY_UPDATED"),
                     QJsonObject{{"brand_name", "B2"}, {"media_manifest", manifest}});
         QTRY_COMPARE(changed.count(), 2);
-        QCOMPARE(stores.parts.mediaCache->manifests, QList<QJsonArray>{manifest});
+        // The cache gets the manifest's entries, read.
+        QCOMPARE(stores.parts.mediaCache->manifests,
+                 QList<QList<MediaAssetRef>>{{MediaAssetRef::fromJson(manifest.first().toObject())}});
     }
 
     // One loss of the socket is handled once, whichever way it ends (Qt

@@ -1,0 +1,135 @@
+// The client's own offline outbox: loaded at start-up, replayed after the connect against the fake master
+// that applies each write once per key, its answers applied to the client's state, a refusal reported.
+#include "FakeMasterAnswers.h"
+#include "SatelliteClientTestKit.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace testkit;
+using Client = ZelvoSatelliteClient;
+
+namespace {
+
+const QString itemsT1 = QStringLiteral("/api/waiter/tables/T1/items");
+const QString fireT1 = QStringLiteral("/api/waiter/tables/T1/fire");
+const QString bumpO1 = QStringLiteral("/api/kds/orders/o1/bump");
+
+QJsonObject entry(const QString &key, const QString &path, QJsonObject body) {
+    body.insert(QStringLiteral("idempotency_key"), key);
+    return QJsonObject{
+        {"idempotency_key", key}, {"path", path}, {"body", body}, {"created_at", "2024-05-01T12:00:00"}};
+}
+
+void storeOutbox(const Stores &stores, const QJsonArray &entries) {
+    stores.secure->setValue(OfflineOutbox::storageKey(),
+                            QString::fromUtf8(QJsonDocument(entries).toJson(QJsonDocument::Compact)));
+}
+
+QJsonObject line(const QString &lineId, double quantity) {
+    return QJsonObject{{"line_id", lineId},
+                       {"product_id", 9001},
+                       {"name", "Café"},
+                       {"quantity", quantity},
+                       {"unit_price_ttc", 1.5}};
+}
+
+} // namespace
+
+class TestClientOutbox : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup() { drainEvents(); }
+
+    // A stored outbox is loaded by init and replayed once the stored master
+    // takes the link: each key applied once, in order, the line list and the
+    // version of the items answer in the state (an unreadable line kept aside),
+    // then a snapshot refresh. A later connect sends nothing again.
+    void storedOutboxIsReplayedAfterTheConnect() {
+        FakeMaster master;
+        QVERIFY(master.isListening());
+        master.on("POST", "/api/mesh/auth").json(200, fakemaster::authOk());
+        QJsonObject bad = line("L2", 1);
+        bad.insert("discount_percent", "ten");
+        master.on("POST", itemsT1).handle(master.applyOncePerKey([bad](const FakeRequest &, bool) {
+            return FakeReply::json(200, QJsonObject{{"success", true},
+                                                    {"tab_version", 7},
+                                                    {"items", QJsonArray{line("L1", 2), bad}}});
+        }));
+        master.on("POST", fireT1).handle(master.applyOncePerKey());
+        master.on("POST", bumpO1).handle(master.applyOncePerKey());
+        master.on("GET", "/api/snapshot")
+            .json(200, QJsonObject{{"snapshot", QJsonObject{{"store_name", "Rafraîchi"}}}});
+
+        Stores stores;
+        stores.setStoredMaster(master, fakemaster::validLease());
+        storeOutbox(stores,
+                    QJsonArray{
+                        entry("k-items", itemsT1, QJsonObject{{"table_id", "T1"}, {"items", QJsonArray{}}}),
+                        entry("k-fire", fireT1, QJsonObject{{"table_id", "T1"}}),
+                        entry("k-bump", bumpO1, QJsonObject{{"order_id", "o1"}, {"status", "served"}}),
+                    });
+        Client client(stores.ownParts());
+        LinkTestAccess access(client);
+        const auto run = start(client.init());
+        QTRY_VERIFY(run.done());
+        QCOMPARE(client.connectionState(), SatelliteConnectionState::connected);
+
+        QTRY_VERIFY(access.offlineOutbox().isEmpty());
+        QVERIFY(!stores.secure->contains(OfflineOutbox::storageKey()));
+        const QList<FakeRequest> writes = master.appliedWrites();
+        QCOMPARE(writes.size(), 3);
+        QCOMPARE(writes.at(0).path, itemsT1);
+        QCOMPARE(writes.at(2).path, bumpO1);
+        for (const char *key : {"k-items", "k-fire", "k-bump"})
+            QCOMPARE(master.timesApplied(QString::fromLatin1(key)), 1);
+        QCOMPARE(client.openTableVersionFor("T1"), std::optional<qint64>(7));
+        QCOMPARE(client.openTableItems().value("T1").size(), 1);
+        QCOMPARE(client.unreadableTabLinesFor("T1"), QList<QJsonObject>{bad});
+        // The master took writes: the state is fetched afresh.
+        QTRY_COMPARE(client.storeName(), QStringLiteral("Rafraîchi"));
+        QVERIFY(!client.lastRpcError());
+
+        const auto again = start(client.connectToMaster(master.host(), master.port()));
+        QTRY_VERIFY(again.done());
+        QVERIFY(again.value());
+        QCOMPARE(master.appliedWrites().size(), 3);
+        QCOMPARE(master.repeatedKeyCount(), 0);
+    }
+
+    // The master refuses a replayed write for good: dropped, reported in
+    // lastRpcError, one notification; the next one is still sent; no refresh
+    // when nothing was taken.
+    void refusedEntryIsReported() {
+        FakeMaster master;
+        QVERIFY(master.isListening());
+        master.on("POST", itemsT1).json(409, QJsonObject{{"success", false}, {"message", "Version périmée"}});
+        Stores stores;
+        storeOutbox(stores, QJsonArray{entry("k-old", itemsT1, QJsonObject{{"table_id", "T1"}})});
+        Client client(stores.ownParts());
+        LinkTestAccess access(client);
+        const auto init = start(client.init());
+        QTRY_VERIFY(init.done());
+        QCOMPARE(client.connectionState(), SatelliteConnectionState::discovering);
+        QCOMPARE(access.offlineOutbox().size(), 1);
+
+        master.on("POST", "/api/mesh/auth").json(200, fakemaster::authOk());
+        QSignalSpy changed(&client, &Client::changed);
+        const auto run = start(client.connectToMaster(master.host(), master.port()));
+        QTRY_VERIFY(run.done());
+        QVERIFY(run.value());
+        QVERIFY(access.offlineOutbox().isEmpty());
+        QVERIFY(client.lastRpcError());
+        QVERIFY2(client.lastRpcError()->contains(QStringLiteral("Version périmée")),
+                 qPrintable(*client.lastRpcError()));
+        // authenticating, connected, then the replay's one notification.
+        QCOMPARE(changed.count(), 3);
+        drainEvents();
+        QCOMPARE(master.requestCount("GET", "/api/snapshot"), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestClientOutbox)
+#include "tst_clientoutbox.moc"
