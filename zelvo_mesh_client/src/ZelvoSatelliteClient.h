@@ -1,11 +1,14 @@
 #pragma once
 
 #include "SatelliteClientOptions.h"
+#include "demo/DemoMode.h"
+#include "demo/DemoModeOptions.h"
 #include "link/EventDispatcher.h"
 #include "link/LinkSession.h"
 #include "link/PairingPayload.h"
 #include "requests/RequestPath.h"
 #include "state/MasterState.h"
+#include "writes/PinCheckRequests.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
@@ -110,6 +113,19 @@ public:
     // name (when a lease is held), else "Zelvo POS".
     QString storeName() const;
 
+    // ---- Demo mode and PIN checks ----
+    // Stops the link (no reconnect, stream closed, discovery stopped; the
+    // lease, the stores and the outbox stay) and fills the state with the
+    // built-in restaurant, rebuilt from scratch on every call; the link then
+    // reads connected. Answers of the live master still in flight are dropped.
+    // connectToMaster and disconnect end the demo and clear its data.
+    void enterDemoMode(DemoModeOptions options = {});
+    // The waiter login: the request path's result map (the master's answer
+    // keys inside it), "success" false when the master's "authorized" refuses.
+    QCoro::Task<QJsonObject> authenticateWaiterPin(QString pin);
+    // The supervisor check; a blank PIN is answered without a request.
+    QCoro::Task<PinCheckRequests::SupervisorPinResult> verifySupervisorPin(QString pin);
+
     // Decodes an answer body: a JSON object gives its entries, anything else an empty map.
     static QJsonObject _tryDecodeMap(const QString &text);
     static QJsonObject _tryDecodeMap(const QByteArray &body);
@@ -150,6 +166,15 @@ private:
     // The device headers and the bearer lease of every request to the master.
     RequestPath::Headers _authHeaders(bool includeJsonContentType = true) const;
 
+    // ---- Demo mode and the writes ----
+    // The demo's data set went: back to the start-up state (the session left demo mode).
+    void _leaveDemo();
+    // _postRpc for an operation that applies its answer: none when the client
+    // was disposed or the link moved on (demo mode, another master, a
+    // disconnect) while the request was out, so that a late answer never
+    // lands in the state of another link.
+    QCoro::Task<std::optional<QJsonObject>> _postCurrentLink(RpcRequest request);
+
     Options _options;
     std::shared_ptr<ClientPreferences> _prefs;
     QNetworkAccessManager *_http = nullptr;
@@ -163,5 +188,9 @@ private:
     std::optional<QString> _lastRpcError;
     std::optional<QStringList> _lastDispatchedLineIds;
     QStringList _lastSkippedNoneStationIds;
+    // The demo restaurant; its session setters enter demo mode in the link session.
+    std::unique_ptr<DemoMode> _demo = std::make_unique<DemoMode>(
+        _state, DemoMode::SessionSetters{
+                    .enter = [this](const QString &host, int port) { _session->enterDemoMode(host, port); }});
     bool _disposed = false;
 };
