@@ -135,6 +135,7 @@ public:
     }
 
     void setOpenTabs(OpenTabs tabs) { _openTabs = std::move(tabs); }
+    // ---- Open tabs, one table at a time (the writes and the demo) ----
     void putOpenTab(OpenTab &&tab) { _openTabs.put(std::move(tab)); }
     void removeOpenTab(const QString &tableId) { _openTabs.remove(tableId); }
     void mergeOpenTableVersions(const QJsonObject &versions) { _openTabs.mergeVersions(versions); }
@@ -144,6 +145,24 @@ public:
     void setOpenTableVersion(const QString &tableId, qint64 version) {
         _openTabs.versions.insert(tableId, version);
     }
+
+    // The table's lines only; the unreadable ones kept aside stay.
+    void setReadableTabLines(const QString &tableId, QList<CartItem> lines) {
+        _openTabs.items.insert(tableId, std::move(lines));
+    }
+    // The table's lines, readable or not.
+    void removeTabLines(const QString &tableId) {
+        _openTabs.items.remove(tableId);
+        _openTabs.unreadableLines.remove(tableId);
+    }
+    void setTabVersion(const QString &tableId, qint64 version) {
+        _openTabs.versions.insert(tableId, version);
+    }
+    void setTabHeader(const QString &tableId, QJsonObject header) {
+        _openTabs.headers.insert(tableId, std::move(header));
+    }
+    void removeTabHeader(const QString &tableId) { _openTabs.headers.remove(tableId); }
+    void clearUnreadableTabLines() { _openTabs.unreadableLines.clear(); }
 
 private:
     void _reindexTables();
