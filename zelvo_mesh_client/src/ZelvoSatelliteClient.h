@@ -37,8 +37,9 @@ struct StateChange;
 
 // The terminal's one connection to the master till and its one store of the
 // master's state: the facade the screens call. It owns the parts (the link
-// session and its event stream, the master's state, the stores and the hooks
-// of the parts still to come) and is the only one that notifies.
+// session and its event stream, the master's state, the stores, discovery,
+// recovery, the request path and outbox, the media cache), wires them
+// together and is the only one that notifies.
 //
 // Notification: changed() is emitted directly, once at the end of every change
 // of state that a screen can see, never after dispose. The broadcast streams
