@@ -3,6 +3,7 @@
 
 #include "async/StartDetached.h"
 #include "link/EventStream.h"
+#include "link/LinkRecovery.h"
 #include "state/StateChange.h"
 
 #include "utils/ZelvoClock.h"
@@ -17,6 +18,7 @@ void ZelvoSatelliteClient::enterDemoMode(DemoModeOptions options) {
         _demo->enter(ZelvoClock::now(), options);
         return StateChange{};
     });
+    _options.recovery->cancelReconnect();
     startDetached(_stream->close());
     startDetached(stopDiscovery());
 

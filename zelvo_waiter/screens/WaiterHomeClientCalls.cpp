@@ -8,27 +8,25 @@
 WaiterHomeScreen::OpenTable WaiterHomeScreen::clientOpenTable(ZelvoSatelliteClient *client) {
     QPointer<ZelvoSatelliteClient> target(client);
     return [target](OpenTableRequest request) -> QCoro::Task<std::optional<QString>> {
-        // The client's table opening is not on this terminal yet; once it is:
-        //   if (co_await target->openTable(request.tableId, request.guestCount, request.waiterName,
-        //                                  request.waiterId, request.supervisorPin))
-        //       co_return std::nullopt;
-        //   co_return target ? target->lastRpcError().value_or(QString()) : QString();
-        Q_UNUSED(target);
-        Q_UNUSED(request);
-        co_return QStringLiteral("L'ouverture de table n'est pas encore disponible sur ce terminal.");
+        if (!target) co_return QString();
+        const bool opened = co_await target->openTable({
+            .tableId = request.tableId,
+            .guestCount = request.guestCount,
+            .supervisorPin = request.supervisorPin,
+            .waiterId = request.waiterId,
+            .waiterName = request.waiterName,
+        });
+        if (opened) co_return std::nullopt;
+        co_return target ? target->lastRpcError().value_or(QString()) : QString();
     };
 }
 
 VerifySupervisorPin WaiterHomeScreen::clientVerifySupervisorPin(ZelvoSatelliteClient *client) {
     QPointer<ZelvoSatelliteClient> target(client);
     return [target](QString pin) -> QCoro::Task<SupervisorPinCheck> {
-        // The client's supervisor check is not on this terminal yet; once it is:
-        //   const auto answer = co_await target->verifySupervisorPin(pin);
-        //   co_return SupervisorPinCheck{answer.success, answer.message};
-        Q_UNUSED(target);
+        if (!target) co_return SupervisorPinCheck{false, QString()};
+        const PinCheckRequests::SupervisorPinResult answer = co_await target->verifySupervisorPin(pin);
         pin.fill(QLatin1Char('0'));
-        co_return SupervisorPinCheck{false,
-                                     QStringLiteral("La vérification du PIN responsable n'est pas encore "
-                                                    "disponible sur ce terminal.")};
+        co_return SupervisorPinCheck{answer.success, answer.message};
     };
 }

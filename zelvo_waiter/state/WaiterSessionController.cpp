@@ -88,13 +88,8 @@ QCoro::Task<std::optional<QString>> WaiterSessionController::loginWithPin(QStrin
 
 QCoro::Task<QJsonObject> WaiterSessionController::_checkPin(QString pin) {
     if (_options.pinCheck) co_return co_await _options.pinCheck(std::move(pin));
-    // The link client's PIN request (POST /api/waiter/auth) is the one step
-    // this path still lacks; until the client offers it, every PIN is refused
-    // here with a text that says why.
-    co_return QJsonObject{
-        {QStringLiteral("success"), false},
-        {QStringLiteral("error"),
-         QStringLiteral("La vérification du code PIN n'est pas encore disponible sur ce terminal.")}};
+    if (!_client) co_return QJsonObject{{QStringLiteral("success"), false}};
+    co_return co_await _client->authenticateWaiterPin(std::move(pin));
 }
 
 std::optional<QString> WaiterSessionController::_applyLoginAnswer(const QJsonObject &answer) {
