@@ -18,8 +18,8 @@ QCoro::Task<QJsonObject> ZelvoSatelliteClient::authenticateWaiterPin(QString pin
         const std::optional<DemoWaiter> &waiter = _demo->waiter();
         co_return waiter ? DemoPinAnswers::waiterLogin(pin, *waiter) : notAnswered();
     }
-    const std::optional<QJsonObject> result =
-        co_await _postCurrentLink(PinCheckRequests::waiterLogin(pin, deviceId(), deviceName()));
+    RpcRequest request = PinCheckRequests::waiterLogin(pin, deviceId(), deviceName());
+    const std::optional<QJsonObject> result = co_await _postCurrentLink(std::move(request));
     if (!result) co_return notAnswered();
     co_return PinCheckRequests::readWaiterLoginAnswer(*result);
 }
@@ -35,8 +35,8 @@ QCoro::Task<PinCheckRequests::SupervisorPinResult> ZelvoSatelliteClient::verifyS
     if (_disposed) co_return refused();
     if (isDemoMode()) co_return DemoPinAnswers::supervisorCheck(pin);
 
-    const std::optional<QJsonObject> result =
-        co_await _postCurrentLink(std::get<RpcRequest>(std::move(built)));
+    RpcRequest request = std::get<RpcRequest>(std::move(built));
+    const std::optional<QJsonObject> result = co_await _postCurrentLink(std::move(request));
     if (!result) co_return refused();
     co_return PinCheckRequests::readSupervisorCheckAnswer(*result);
 }

@@ -25,8 +25,8 @@ QCoro::Task<WaiterPaymentResult> ZelvoSatelliteClient::payTable(PaymentRequests:
         if (paid.success()) _safeNotifyListeners();
         co_return paid;
     }
-    const std::optional<QJsonObject> result =
-        co_await _postCurrentLink(PaymentRequests::payTable(in, deviceId()));
+    RpcRequest request = PaymentRequests::payTable(in, deviceId());
+    const std::optional<QJsonObject> result = co_await _postCurrentLink(std::move(request));
     if (!result) co_return WaiterPaymentResult::failure(std::nullopt, std::nullopt);
     const PaymentRequests::PaymentOutcome outcome = PaymentRequests::readPaymentAnswer(*result);
     if (outcome.settle) {
@@ -59,8 +59,8 @@ QCoro::Task<CorrectionResult> ZelvoSatelliteClient::voidSentTableItem(Correction
         if (outcome.result.success) _safeNotifyListeners();
         co_return outcome.result;
     }
-    const std::optional<QJsonObject> result =
-        co_await _postCurrentLink(CorrectionRequests::voidSentTableItem(in, deviceId()));
+    RpcRequest request = CorrectionRequests::voidSentTableItem(in, deviceId());
+    const std::optional<QJsonObject> result = co_await _postCurrentLink(std::move(request));
     if (!result) co_return failed;
     const CorrectionRequests::VoidAnswer answer = CorrectionRequests::readVoidAnswer(*result);
     if (answer.startRefresh) startDetached(refreshSnapshot());
@@ -84,8 +84,8 @@ QCoro::Task<CorrectionResult> ZelvoSatelliteClient::compTableItem(CorrectionRequ
         if (comped.success) _safeNotifyListeners();
         co_return comped;
     }
-    const std::optional<QJsonObject> result =
-        co_await _postCurrentLink(std::get<RpcRequest>(std::move(built)));
+    RpcRequest request = std::get<RpcRequest>(std::move(built));
+    const std::optional<QJsonObject> result = co_await _postCurrentLink(std::move(request));
     if (!result) co_return failed;
     const CorrectionRequests::CompAnswer answer = CorrectionRequests::readCompAnswer(*result);
     if (answer.result.success) {
@@ -114,8 +114,9 @@ QCoro::Task<bool> ZelvoSatelliteClient::billiardAction(QString action, QString o
             return DemoBilliardActions::billiardAction(s, word, who, tableId, ZelvoClock::now());
         });
     }
-    const std::optional<QJsonObject> result = co_await _postCurrentLink(
-        BilliardActionRequests::billiardAction(action, operatorName, tableId, deviceId(), deviceName()));
+    RpcRequest request =
+        BilliardActionRequests::billiardAction(action, operatorName, tableId, deviceId(), deviceName());
+    const std::optional<QJsonObject> result = co_await _postCurrentLink(std::move(request));
     if (!result) co_return false;
     const BilliardActionRequests::BilliardActionAnswer answer =
         BilliardActionRequests::readBilliardActionAnswer(*result);

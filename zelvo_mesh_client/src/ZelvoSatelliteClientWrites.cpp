@@ -25,10 +25,11 @@ QCoro::Task<std::optional<QJsonObject>> ZelvoSatelliteClient::_postCurrentLink(R
     Self self(this);
     if (_disposed) co_return std::nullopt;
     const quint64 generation = _session->linkGeneration();
+    // Only named values in the await expression: GCC 12 destroys its temporaries twice.
+    RpcOptions options{.idempotencyKey = std::move(request.idempotencyKey),
+                       .queueOnNetworkFailure = request.queueOnNetworkFailure};
     QJsonObject result =
-        co_await _postRpc(std::move(request.path), std::move(request.body),
-                          RpcOptions{.idempotencyKey = std::move(request.idempotencyKey),
-                                     .queueOnNetworkFailure = request.queueOnNetworkFailure});
+        co_await _postRpc(std::move(request.path), std::move(request.body), std::move(options));
     if (!self || self->_disposed) co_return std::nullopt;
     if (_session->linkGeneration() != generation) co_return std::nullopt;
     co_return result;
@@ -77,8 +78,8 @@ QCoro::Task<bool> ZelvoSatelliteClient::openTable(tableops::OpenTableInput in) {
         _refuseRequest(*refused);
         co_return false;
     }
-    const std::optional<QJsonObject> result =
-        co_await _postCurrentLink(std::get<RpcRequest>(std::move(built)));
+    RpcRequest request = std::get<RpcRequest>(std::move(built));
+    const std::optional<QJsonObject> result = co_await _postCurrentLink(std::move(request));
     if (!result) co_return false;
     const tableops::TableAnswer answer = tableops::readTableAnswer(*result);
     if (answer.success && answer.table) {
@@ -111,8 +112,8 @@ QCoro::Task<bool> ZelvoSatelliteClient::freeTable(tableops::FreeTableInput in) {
         _refuseRequest(*refused);
         co_return false;
     }
-    const std::optional<QJsonObject> result =
-        co_await _postCurrentLink(std::get<RpcRequest>(std::move(built)));
+    RpcRequest request = std::get<RpcRequest>(std::move(built));
+    const std::optional<QJsonObject> result = co_await _postCurrentLink(std::move(request));
     if (!result) co_return false;
     const tableops::FreeTableAnswer answer = tableops::readFreeTableAnswer(*result);
     if (!answer.success) {
@@ -142,8 +143,8 @@ QCoro::Task<bool> ZelvoSatelliteClient::requestTablePreBill(tableops::PreBillInp
         _refuseRequest(*refused);
         co_return false;
     }
-    const std::optional<QJsonObject> result =
-        co_await _postCurrentLink(std::get<RpcRequest>(std::move(built)));
+    RpcRequest request = std::get<RpcRequest>(std::move(built));
+    const std::optional<QJsonObject> result = co_await _postCurrentLink(std::move(request));
     co_return result &&RpcResultFields::succeeded(*result);
 }
 
@@ -156,8 +157,8 @@ QCoro::Task<bool> ZelvoSatelliteClient::requestSplitPreBill(tableops::SplitPreBi
             return DemoTableOperations::requestPreBill(s, in.tableId, in.waiterName);
         });
     }
-    const std::optional<QJsonObject> result =
-        co_await _postCurrentLink(tableops::requestSplitPreBill(in, deviceId()));
+    RpcRequest request = tableops::requestSplitPreBill(in, deviceId());
+    const std::optional<QJsonObject> result = co_await _postCurrentLink(std::move(request));
     co_return result &&RpcResultFields::succeeded(*result);
 }
 
@@ -170,8 +171,8 @@ QCoro::Task<bool> ZelvoSatelliteClient::updateTableCovers(tableops::UpdateCovers
             return DemoTableOperations::updateCovers(s, in.tableId, in.guestCount);
         });
     }
-    const std::optional<QJsonObject> result =
-        co_await _postCurrentLink(tableops::updateTableCovers(in, deviceId()));
+    RpcRequest request = tableops::updateTableCovers(in, deviceId());
+    const std::optional<QJsonObject> result = co_await _postCurrentLink(std::move(request));
     if (!result) co_return false;
     const tableops::TableAnswer answer = tableops::readTableAnswer(*result);
     if (!answer.success) co_return false;
@@ -191,8 +192,8 @@ QCoro::Task<bool> ZelvoSatelliteClient::mergeTables(tableops::MergeTablesInput i
             return DemoTableOperations::mergeTables(s, in.sourceTableId, in.targetTableId, ZelvoClock::now());
         });
     }
-    const std::optional<QJsonObject> result =
-        co_await _postCurrentLink(tableops::mergeTables(in, deviceId()));
+    RpcRequest request = tableops::mergeTables(in, deviceId());
+    const std::optional<QJsonObject> result = co_await _postCurrentLink(std::move(request));
     co_return result &&RpcResultFields::succeeded(*result);
 }
 
@@ -204,8 +205,8 @@ QCoro::Task<bool> ZelvoSatelliteClient::transferTable(tableops::TransferTableInp
             return DemoTableOperations::transferTable(s, in.fromTableId, in.toTableId, ZelvoClock::now());
         });
     }
-    const std::optional<QJsonObject> result =
-        co_await _postCurrentLink(tableops::transferTable(in, deviceId()));
+    RpcRequest request = tableops::transferTable(in, deviceId());
+    const std::optional<QJsonObject> result = co_await _postCurrentLink(std::move(request));
     co_return result &&RpcResultFields::succeeded(*result);
 }
 
@@ -235,8 +236,8 @@ QCoro::Task<bool> ZelvoSatelliteClient::syncTableItems(QString tableId, QList<Ca
         _refuseRequest(*refused);
         co_return false;
     }
-    const std::optional<QJsonObject> result =
-        co_await _postCurrentLink(std::get<RpcRequest>(std::move(built)));
+    RpcRequest request = std::get<RpcRequest>(std::move(built));
+    const std::optional<QJsonObject> result = co_await _postCurrentLink(std::move(request));
     if (!result) co_return false;
     const orders::SyncAnswer answer = orders::readSyncAnswer(*result);
     if (!answer.success) co_return false;
@@ -277,8 +278,8 @@ QCoro::Task<bool> ZelvoSatelliteClient::fireTableToKitchen(orders::FireTableInpu
         _refuseRequest(*refused);
         co_return false;
     }
-    const std::optional<QJsonObject> result =
-        co_await _postCurrentLink(std::get<RpcRequest>(std::move(built)));
+    RpcRequest request = std::get<RpcRequest>(std::move(built));
+    const std::optional<QJsonObject> result = co_await _postCurrentLink(std::move(request));
     if (!result) co_return false;
     const orders::FireAnswer answer = orders::readFireAnswer(*result);
     if (!answer.success) co_return false;
@@ -308,8 +309,8 @@ QCoro::Task<bool> ZelvoSatelliteClient::bumpKitchenOrder(QString ticketId) {
         _refuseRequest(*refused);
         co_return false;
     }
-    const std::optional<QJsonObject> result =
-        co_await _postCurrentLink(std::get<RpcRequest>(std::move(built)));
+    RpcRequest request = std::get<RpcRequest>(std::move(built));
+    const std::optional<QJsonObject> result = co_await _postCurrentLink(std::move(request));
     if (!result) co_return false;
     const orders::BumpAnswer answer = orders::readBumpAnswer(ticketId, *result);
     if (!answer.success) co_return false;
