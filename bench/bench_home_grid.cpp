@@ -7,7 +7,9 @@
 // repainted. The summary at the end prints the figures and the repaint count.
 #include "SyntheticRestaurant.h"
 
+#include "FakeMaster.h"
 #include "LinkTestAccess.h"
+#include "WaiterTestKit.h"
 #include "ZelvoOverlayHost.h"
 #include "ZelvoSatelliteClient.h"
 #include "ZelvoUiSetup.h"
@@ -22,7 +24,6 @@
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QTemporaryDir>
 #include <QVBoxLayout>
 
 #include <benchmark/benchmark.h>
@@ -41,27 +42,40 @@ const zelvobench::RestaurantShape kShape;
 // The first table of the first floor: on screen at the top of the grid.
 constexpr int kUpdatedTable = 0;
 
+// The restaurant comes from a fake master on 127.0.0.1 (its snapshot in the
+// authentication answer) and the waiter logs in through its PIN login, as in
+// the app; the measured events are then fed to the client directly.
 struct Restaurant {
-    QTemporaryDir dir;
-    ZelvoSatelliteClient client;
+    waitertest::Stores stores;
+    FakeMaster master;
+    ZelvoSatelliteClient client{stores.clientOptions()};
     std::unique_ptr<WaiterSessionController> session;
 
     Restaurant() {
-        Access(client).applySnapshot(QJsonDocument::fromJson(zelvobench::snapshotBytes(kShape)).object());
+        const QJsonObject snapshot = QJsonDocument::fromJson(zelvobench::snapshotBytes(kShape)).object();
+        if (!waitertest::connectClient(master, client, snapshot)) {
+            std::fprintf(stderr, "the fake master did not link the client\n");
+            std::abort();
+        }
         WaiterSessionController::Options options;
-        options.settingsFile = dir.filePath(QStringLiteral("prefs.ini"));
-        options.pinCheck = [](QString) -> QCoro::Task<QJsonObject> {
-            co_return QJsonObject{{"success", true}, {"name", "Amine"}, {"user_id", "1"}, {"role", "waiter"}};
-        };
+        options.settingsFile = stores.settingsFile();
         session = std::make_unique<WaiterSessionController>(&client, options);
-        [[maybe_unused]] auto login = session->loginWithPin(QStringLiteral("1234"));
-        for (int i = 0; i < 50 && !session->isAuthenticated(); ++i) QCoreApplication::processEvents();
+        if (waitertest::loginThroughMaster(master, *session, waitertest::loginAccepted("Amine"))) {
+            std::fprintf(stderr, "the fake master refused the waiter\n");
+            std::abort();
+        }
+    }
+    ~Restaurant() {
+        session->dispose();
+        client.dispose();
     }
 };
 
+std::unique_ptr<Restaurant> theRestaurant;
+
 Restaurant &restaurant() {
-    static Restaurant r;
-    return r;
+    if (!theRestaurant) theRestaurant = std::make_unique<Restaurant>();
+    return *theRestaurant;
 }
 
 // A window with the overlay host and the home screen as page 0.
@@ -185,6 +199,8 @@ int main(int argc, char **argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    // The client and the master go while the application still runs.
+    theRestaurant.reset();
     const auto at = [&](const char *name) {
         const auto it = reporter.nanos.find(name);
         return it == reporter.nanos.end() ? 0.0 : it->second;

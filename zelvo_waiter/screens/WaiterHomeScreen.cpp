@@ -72,8 +72,6 @@ WaiterHomeScreen::WaiterHomeScreen(ZelvoSatelliteClient *client, WaiterSessionCo
     , _options(std::move(options))
     , _selectedFloorId(WaiterHomeRules::allFloorsId()) {
     setObjectName(QStringLiteral("waiter_home_screen"));
-    if (!_options.openTable) _options.openTable = clientOpenTable(client);
-    if (!_options.verifySupervisorPin) _options.verifySupervisorPin = clientVerifySupervisorPin(client);
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "models/floor/TableAccessDecision.h"
 #include "state/WaiterHomeRules.h"
-#include "widgets/WaiterManagerPinDialog.h"
 
 #include <QCoro/QCoroTask>
 #include <QDateTime>
@@ -27,15 +27,6 @@ class WaiterSessionController;
 class WaiterTableGrid;
 class ZelvoOverlay;
 class ZelvoSatelliteClient;
-
-// What the screen asks the master when it opens a free table.
-struct OpenTableRequest {
-    QString tableId;
-    int guestCount = 1;
-    QString waiterName;
-    std::optional<qint64> waiterId;
-    std::optional<QString> supervisorPin;
-};
 
 // What the table order screen is opened with.
 struct TableOrderRequest {
@@ -65,16 +56,10 @@ struct TableOrderRequest {
 class WaiterHomeScreen : public QWidget {
     Q_OBJECT
 public:
-    // None: the master opened the table; otherwise the French text to show
-    // (blank: "Impossible d'ouvrir <table>.").
-    using OpenTable = std::function<QCoro::Task<std::optional<QString>>(OpenTableRequest request)>;
     // The page pushed for a table; it ends with a feedback text or none.
     using OrderPageFactory = std::function<ZelvoOverlay *(const TableOrderRequest &request)>;
 
     struct Options {
-        // None: the link client (clientOpenTable, clientVerifySupervisorPin).
-        OpenTable openTable;
-        VerifySupervisorPin verifySupervisorPin;
         // None: the placeholder page.
         OrderPageFactory orderPage;
         // Off: the ready bands do not pulse.
@@ -86,11 +71,6 @@ public:
     WaiterHomeScreen(ZelvoSatelliteClient *client, WaiterSessionController *session, Options options,
                      QWidget *parent = nullptr);
     ~WaiterHomeScreen() override;
-
-    // The one place the screen reaches the client's table opening and
-    // supervisor check (WaiterHomeClientCalls.cpp).
-    static OpenTable clientOpenTable(ZelvoSatelliteClient *client);
-    static VerifySupervisorPin clientVerifySupervisorPin(ZelvoSatelliteClient *client);
 
     int tabIndex() const { return _tabIndex; }
     const QString &selectedFloorId() const { return _selectedFloorId; }

@@ -11,6 +11,7 @@
 #include "screens/WaiterTablePlaceholderPage.h"
 #include "state/WaiterSessionController.h"
 #include "widgets/CoversPickerSheet.h"
+#include "widgets/WaiterManagerPinDialog.h"
 #include "widgets/WaiterOutOfStockSheet.h"
 #include "widgets/WaiterPullToRefresh.h"
 
@@ -90,23 +91,32 @@ QCoro::Task<> WaiterHomeScreen::_handleTapTable(QString tableId) {
         wipe(pin);
         co_return;
     }
-    OpenTableRequest request{.tableId = table.id(),
-                             .guestCount = *covers,
-                             .waiterName = self->_waiterName(),
-                             .waiterId = self->_session ? self->_session->waiterUserIdInt() : std::nullopt,
-                             .supervisorPin = pin};
-    // A copy in this frame: the call's captures must outlive the screen.
-    const OpenTable open = self->_options.openTable;
-    const std::optional<QString> refusal = co_await open(std::move(request));
+    // Held in this frame: the client may go away during the request.
+    QPointer<ZelvoSatelliteClient> client = self->_client;
+    if (!client) {
+        self->_isOpeningTable = false;
+        wipe(pin);
+        co_return;
+    }
+    // A named input, moved in: GCC 12 mishandles temporaries with destructors
+    // inside a co_await expression.
+    TableOperationRequests::OpenTableInput input{
+        .tableId = table.id(),
+        .guestCount = *covers,
+        .supervisorPin = pin,
+        .waiterId = self->_session ? self->_session->waiterUserIdInt() : std::nullopt,
+        .waiterName = self->_waiterName(),
+    };
+    const bool opened = co_await client->openTable(std::move(input));
     if (_gone(self)) {
         wipe(pin);
         co_return;
     }
     self->_isOpeningTable = false;
-    if (!refusal) {
+    if (opened) {
         co_await self->_pushOrderScreen(table.id(), covers, pin);
     } else {
-        const QString text = refusal->trimmed();
+        const QString text = client ? client->lastRpcError().value_or(QString()).trimmed() : QString();
         self->_showFeedback(
             text.isEmpty() ? QStringLiteral("Impossible d'ouvrir %1.").arg(table.numberOrName()) : text,
             true);
@@ -116,8 +126,7 @@ QCoro::Task<> WaiterHomeScreen::_handleTapTable(QString tableId) {
 
 QCoro::Task<std::optional<QString>>
 WaiterHomeScreen::_promptManagerOverridePin(RestaurantTable table, TableAccessDecision decision) {
-    co_return co_await WaiterManagerPinDialog::prompt(ZelvoOverlayHost::of(this), table, decision,
-                                                      _options.verifySupervisorPin);
+    co_return co_await WaiterManagerPinDialog::prompt(ZelvoOverlayHost::of(this), table, decision, _client);
 }
 
 QCoro::Task<> WaiterHomeScreen::_pushOrderScreen(QString tableId, std::optional<int> initialGuestCount,

@@ -80,16 +80,14 @@ bool WaiterSessionController::isAuthenticated() const {
 QCoro::Task<std::optional<QString>> WaiterSessionController::loginWithPin(QString pin) {
     pin = pin.trimmed();
     if (pin.size() < 4) co_return QStringLiteral("Veuillez saisir au moins 4 chiffres.");
+    if (_disposed) co_return std::nullopt;
     Self self(this);
-    const QJsonObject answer = co_await _checkPin(std::move(pin));
+    // Held in this frame: the client may go away during the check.
+    QPointer<ZelvoSatelliteClient> client = _client;
+    QJsonObject answer{{QStringLiteral("success"), false}};
+    if (client) answer = co_await client->authenticateWaiterPin(std::move(pin));
     if (!self || self->_disposed) co_return std::nullopt;
     co_return self->_applyLoginAnswer(answer);
-}
-
-QCoro::Task<QJsonObject> WaiterSessionController::_checkPin(QString pin) {
-    if (_options.pinCheck) co_return co_await _options.pinCheck(std::move(pin));
-    if (!_client) co_return QJsonObject{{QStringLiteral("success"), false}};
-    co_return co_await _client->authenticateWaiterPin(std::move(pin));
 }
 
 std::optional<QString> WaiterSessionController::_applyLoginAnswer(const QJsonObject &answer) {

@@ -2,9 +2,9 @@
 
 #include "ZelvoSatelliteClient.h"
 
-#include "models/kitchen/KitchenOrder.h"
 #include "models/floor/RestaurantTable.h"
 #include "models/floor/TableAccessDecision.h"
+#include "models/kitchen/KitchenOrder.h"
 
 #include <QCoro/QCoroTask>
 #include <QJsonObject>
@@ -15,7 +15,6 @@
 #include <QStringList>
 
 #include <chrono>
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -34,17 +33,12 @@ enum class WaiterThemeMode { light, dark };
 class WaiterSessionController : public QObject {
     Q_OBJECT
 public:
-    // The master's answer to a PIN, as a map (never throws).
-    using PinCheck = std::function<QCoro::Task<QJsonObject>(QString pin)>;
-
     struct Options {
         // Preference file (INI); empty: the application's default settings.
         QString settingsFile;
         // Fixed in the app; tests shorten them.
         std::chrono::milliseconds inactivityTimeout{std::chrono::seconds(300)};
         std::chrono::milliseconds readyAlertLife{std::chrono::seconds(7)};
-        // Where PINs are checked; none: the link client.
-        PinCheck pinCheck;
     };
 
     explicit WaiterSessionController(ZelvoSatelliteClient *client, QObject *parent = nullptr);
@@ -116,8 +110,6 @@ signals:
 private:
     using Self = QPointer<WaiterSessionController>;
 
-    // The master's PIN check (through the link client unless a check was given).
-    QCoro::Task<QJsonObject> _checkPin(QString pin);
     // Applies the master's answer: none when the waiter is now logged in, else the text to show.
     std::optional<QString> _applyLoginAnswer(const QJsonObject &answer);
     void _handleOrderReady(const KitchenOrder &order);

@@ -282,26 +282,28 @@ private slots:
         f.tap("locked_table_manager_unlock_btn");
         QCOMPARE(uitest::byKey<QLabel>(&f.window, "locked_table_manager_error")->text(),
                  QStringLiteral("Saisissez un PIN responsable valide."));
-        QVERIFY(f.opening.pinsChecked.isEmpty());
+        QVERIFY(f.supervisorPinsChecked().isEmpty());
 
         // A refused PIN keeps the dialog open with the master's message.
         QTest::keyClicks(field, QStringLiteral("27"));
-        f.opening.pinAnswer = {false, QStringLiteral("Code PIN superviseur invalide.")};
+        f.master.on("POST", supervisorCheckPath())
+            .json(200, QJsonObject{{"success", true}, {"authorized", false}, {"message", "PIN refusé."}})
+            .json(200, QJsonObject{{"success", true}});
         f.tap("locked_table_manager_unlock_btn");
-        QTRY_COMPARE(f.opening.pinsChecked, QStringList{"5827"});
+        QTRY_COMPARE(f.supervisorPinsChecked(), QStringList{"5827"});
         QTRY_COMPARE(uitest::byKey<QLabel>(&f.window, "locked_table_manager_error")->text(),
-                     QStringLiteral("Code PIN superviseur invalide."));
+                     QStringLiteral("PIN refusé."));
         QVERIFY(f.key("locked_table_manager_dialog"));
 
         // Accepted: the occupied table opens at once with the PIN, no covers asked.
-        f.opening.pinAnswer = {true, QStringLiteral("Accès superviseur autorisé.")};
         f.tap("locked_table_manager_unlock_btn");
         QTRY_COMPARE(f.orderPages.size(), 1);
         QVERIFY(!field || field->text().isEmpty());
         QCOMPARE(f.orderPages[0].tableId, QStringLiteral("t3"));
         QCOMPARE(f.orderPages[0].supervisorPin, std::optional<QString>("5827"));
         QCOMPARE(f.orderPages[0].initialGuestCount, std::nullopt);
-        QVERIFY(f.opening.requests.isEmpty());
+        QCOMPARE(f.supervisorPinsChecked(), (QStringList{"5827", "5827"}));
+        QCOMPARE(f.openRequestCount(), 0);
         QVERIFY(!f.screen->isOpeningTable());
 
         qInstallMessageHandler(previous);
@@ -336,14 +338,16 @@ private slots:
         QCOMPARE(confirm->text(), QStringLiteral("Ouvrir la table · 1 couvert"));
         QVERIFY(!f.key("covers_minus_btn")->isEnabled());
         f.tap("covers_confirm_open_btn");
-        QTRY_COMPARE(f.opening.requests.size(), 1);
-        const OpenTableRequest r = f.opening.requests[0];
-        QCOMPARE(r.tableId, QStringLiteral("t1"));
-        QCOMPARE(r.guestCount, 1);
-        QCOMPARE(r.waiterName, QStringLiteral("Amina Benali"));
-        QCOMPARE(r.waiterId, std::optional<qint64>(12));
-        QCOMPARE(r.supervisorPin, std::nullopt);
+        QTRY_COMPARE(f.openRequests("t1").size(), 1);
+        const QJsonObject r = f.openRequests("t1")[0];
+        QCOMPARE(r.value("table_id").toString(), QStringLiteral("t1"));
+        QCOMPARE(r.value("guest_count"), QJsonValue(1));
+        QCOMPARE(r.value("waiter_name").toString(), QStringLiteral("Amina Benali"));
+        QCOMPARE(r.value("waiter_id"), QJsonValue(12));
+        QVERIFY(!r.contains("supervisor_pin"));
         QTRY_COMPARE(f.orderPages.size(), 1);
+        // The master's answer is applied at once: the card shows the table seated.
+        QCOMPARE(f.card("t1")->view().status, TableStatus::occupied);
         QCOMPARE(f.orderPages[0].initialGuestCount, std::optional<int>(1));
         auto *page = uitest::byKey<WaiterTablePlaceholderPage>(&f.window, "table_order_placeholder");
         QVERIFY(page);
@@ -372,14 +376,16 @@ private slots:
         QTRY_VERIFY(f.key("covers_picker_sheet"));
         f.host->topLayer()->dismiss();
         QTRY_VERIFY(!f.screen->isOpeningTable());
-        QVERIFY(f.opening.requests.isEmpty());
+        QTest::qWait(20);
+        QCOMPARE(f.openRequestCount(), 0);
         QVERIFY(f.orderPages.isEmpty());
     }
 
     void doubleTapOpensOnce() {
         HomeScreenFixture f;
         QVERIFY(f.ready);
-        f.opening.hold = true;
+        // The master holds its answer until the test releases it.
+        f.master.on("POST", openTablePath("t1")).silence();
         QTest::mouseClick(f.card("t1"), Qt::LeftButton);
         QTRY_VERIFY(f.key("covers_picker_sheet"));
         // A second tap while the sheet is up starts nothing.
@@ -388,31 +394,37 @@ private slots:
         QTest::qWait(20);
         QCOMPARE(f.host->layerCount(), 1);
         f.tap("covers_confirm_open_btn");
-        QTRY_COMPARE(f.opening.requests.size(), 1);
+        QTRY_COMPARE(f.master.heldCount(), 1);
         // Nor while the open request runs.
         QTest::mouseClick(f.card("t1"), Qt::LeftButton);
         QTest::qWait(20);
         QCOMPARE(f.host->layerCount(), 0);
-        QCOMPARE(f.opening.requests.size(), 1);
-        f.opening.release();
+        QCOMPARE(f.openRequestCount(), 1);
+        QVERIFY(f.master.answerHeld(FakeReply::json(200, QJsonObject{{"success", true}})));
         QTRY_COMPARE(f.orderPages.size(), 1);
-        QCOMPARE(f.opening.requests.size(), 1);
+        QCOMPARE(f.openRequestCount(), 1);
     }
 
     void refusedOpening_data() {
-        QTest::addColumn<QString>("refusal");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QJsonObject>("answer");
         QTest::addColumn<QString>("message");
-        QTest::newRow("no text") << ""
-                                 << "Impossible d'ouvrir T1.";
-        QTest::newRow("master's text") << "Table déjà ouverte."
-                                       << "Table déjà ouverte.";
+        QTest::newRow("no text") << 200 << QJsonObject{{"success", false}} << "Impossible d'ouvrir T1.";
+        QTest::newRow("master's text")
+            << 409 << QJsonObject{{"message", "Table déjà ouverte."}} << "Table déjà ouverte.";
+        QTest::newRow("master gone") << 0 << QJsonObject{}
+                                     << "Erreur réseau lors de la communication avec la caisse principale.";
     }
     void refusedOpening() {
-        QFETCH(QString, refusal);
+        QFETCH(int, status);
+        QFETCH(QJsonObject, answer);
         QFETCH(QString, message);
         HomeScreenFixture f;
         QVERIFY(f.ready);
-        f.opening.refusal = refusal;
+        if (status == 0)
+            f.master.on("POST", openTablePath("t1")).drop();
+        else
+            f.master.on("POST", openTablePath("t1")).json(status, answer);
         QTest::mouseClick(f.card("t1"), Qt::LeftButton);
         QTRY_VERIFY(f.key("covers_confirm_open_btn"));
         f.tap("covers_confirm_open_btn");

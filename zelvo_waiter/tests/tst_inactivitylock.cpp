@@ -18,19 +18,20 @@ constexpr int kTimeoutMs = 700;
 
 struct Fixture {
     Stores stores;
+    FakeMaster master;
     ZelvoSatelliteClient client{stores.clientOptions()};
-    ScriptedPinCheck pins;
     std::unique_ptr<Session> session;
     std::unique_ptr<WaiterActivityFilter> filter;
     QWidget window;
     ZelvoOverlayHost *host = new ZelvoOverlayHost(&window);
     QLabel *page = new QLabel(QStringLiteral("Accueil"));
+    bool linked = false;
 
     Fixture() {
+        linked = connectClient(master, client);
         Session::Options options;
         options.settingsFile = stores.settingsFile();
         options.inactivityTimeout = std::chrono::milliseconds(kTimeoutMs);
-        options.pinCheck = pins.function();
         session = std::make_unique<Session>(&client, options);
         filter = std::make_unique<WaiterActivityFilter>(session.get());
         qApp->installEventFilter(filter.get());
@@ -41,12 +42,13 @@ struct Fixture {
         window.resize(600, 400);
         window.show();
     }
-    ~Fixture() { qApp->removeEventFilter(filter.get()); }
-    bool login() {
-        auto run = uitest::start(session->loginWithPin(QStringLiteral("1234")));
-        for (int i = 0; i < 100 && !run.done(); ++i) QTest::qWait(5);
-        return run.done() && !run.value() && session->isAuthenticated();
+    ~Fixture() {
+        qApp->removeEventFilter(filter.get());
+        session->dispose();
+        client.dispose();
     }
+    // Through the fake master's PIN login.
+    bool login() { return linked && !loginThroughMaster(master, *session) && session->isAuthenticated(); }
 };
 
 void wheel(QWidget *target) {

@@ -13,6 +13,7 @@ private slots:
     void padEntersDigits() {
         ScopedCueRecorder cues;
         PinScreenFixture f;
+        QVERIFY(f.linked);
         for (const char *k : {"pin_key_1", "pin_key_2", "pin_key_3", "pin_key_4", "pin_key_0"}) f.tap(k);
         QCOMPARE(f.dots()->filledCount(), 5);
         QCOMPARE(f.dots()->dotCount(), 5);
@@ -36,15 +37,18 @@ private slots:
 
     void padSubmitsThePin() {
         PinScreenFixture f;
+        QVERIFY(f.linked);
         for (const char *k : {"pin_key_9", "pin_key_8", "pin_key_7", "pin_key_6"}) f.tap(k);
         f.tap("waiter_pin_submit_btn");
         QTRY_VERIFY(f.session->isAuthenticated());
-        QCOMPARE(f.pins.lastPin(), QStringLiteral("9876"));
+        QCOMPARE(f.pinSent(), QStringLiteral("9876"));
+        QCOMPARE(f.session->waiterName(), std::optional<QString>("Amina Benali"));
     }
 
     void keyboardKeepsEightDigits() {
         ScopedCueRecorder cues;
         PinScreenFixture f;
+        QVERIFY(f.linked);
         QTest::keyClicks(f.screen, QStringLiteral("123456789"));
         QCOMPARE(f.dots()->filledCount(), 8);
         QCOMPARE(f.dots()->dotCount(), 8);
@@ -53,7 +57,8 @@ private slots:
         QCOMPARE(f.dots()->filledCount(), 8);
         QTest::keyClick(f.screen, Qt::Key_Enter, Qt::KeypadModifier);
         QTRY_VERIFY(f.session->isAuthenticated());
-        QCOMPARE(f.pins.lastPin(), QStringLiteral("12345678"));
+        QCOMPARE(f.pinSent(), QStringLiteral("12345678"));
+        QCOMPARE(f.loginsSent(), 1);
     }
 
     void onlyAsciiDigitsCount() {
@@ -74,7 +79,8 @@ private slots:
         QTest::keyClick(f.screen, Qt::Key_Return);
         QVERIFY(f.errorShown());
         QCOMPARE(f.errorText(), QStringLiteral("Saisissez un code PIN entre 4 et 8 chiffres."));
-        QCOMPARE(f.pins.calls(), 0);
+        QTest::qWait(20);
+        QCOMPARE(f.loginsSent(), 0);
         QCOMPARE(f.dots()->filledCount(), 3); // the digits stay
         QVERIFY(f.dots()->showsError());
         // Escape empties them and clears the error.
@@ -93,15 +99,19 @@ private slots:
         QCOMPARE(f.dots()->filledCount(), 0);
     }
 
+    // The master holds its answer to the PIN until the test releases it:
+    // every key and tap meanwhile is swallowed, and nothing is sent twice.
     void keysAreSwallowedWhileLoggingIn() {
         ScopedCueRecorder cues;
         PinScreenFixture f;
-        f.pins.hold();
+        QVERIFY(f.linked);
+        f.master.on("POST", waiterAuthPath()).silence();
         QTest::keyClicks(f.screen, QStringLiteral("2468"));
         QTest::keyClick(f.screen, Qt::Key_Return);
         QVERIFY(f.screen->isSubmitting());
         auto *submit = qobject_cast<ZelvoBusyButton *>(f.key("waiter_pin_submit_btn"));
         QVERIFY(submit->isBusy() && !submit->isEnabled());
+        QTRY_COMPARE(f.master.heldCount(), 1);
         QTRY_COMPARE(cues.steps().count("selectionHaptic"), 4);
         cues.clear();
         QTest::keyClicks(f.screen, QStringLiteral("13"));
@@ -109,13 +119,17 @@ private slots:
         QTest::keyClick(f.screen, Qt::Key_Escape);
         QTest::keyClick(f.screen, Qt::Key_Return);
         f.tap("pin_key_5");
+        f.tap("waiter_pin_submit_btn");
         QCOMPARE(f.dots()->filledCount(), 4);
-        QCOMPARE(f.pins.calls(), 1);
-        QTest::qWait(10);
+        QTest::qWait(20);
+        QCOMPARE(f.loginsSent(), 1);
+        QCOMPARE(f.pinSent(), QStringLiteral("2468"));
+        QVERIFY(f.screen->isSubmitting());
         QVERIFY(cues.steps().isEmpty());
 
         // Refused: the alert, the master's text, an empty PIN with four empty dots in a danger frame.
-        f.pins.release(ScriptedPinCheck::refused(QStringLiteral("Code PIN inconnu sur la caisse.")));
+        QVERIFY(f.master.answerHeld(
+            FakeReply::json(200, loginRefused(QStringLiteral("Code PIN inconnu sur la caisse.")))));
         QTRY_VERIFY(!f.screen->isSubmitting());
         QTRY_COMPARE(cues.steps(), QStringList{"alert"});
         QCOMPARE(f.errorText(), QStringLiteral("Code PIN inconnu sur la caisse."));
@@ -123,10 +137,50 @@ private slots:
         QCOMPARE(f.dots()->dotCount(), 4);
         QVERIFY(f.dots()->showsError());
         QVERIFY(!submit->isBusy());
+        QVERIFY(!f.session->isAuthenticated());
         // A digit clears the message.
         f.tap("pin_key_1");
         QVERIFY(!f.errorShown());
         QVERIFY(!f.dots()->showsError());
+    }
+
+    // The master refuses a PIN: the banner with its text (or the session's
+    // own when the master gives none), the alert cue, no waiter; the next PIN
+    // is taken again.
+    void refusedPinShowsTheBanner_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QJsonObject>("answer");
+        QTest::addColumn<QString>("banner");
+        QTest::newRow("master's text") << 200 << loginRefused(QStringLiteral("PIN inconnu")) << "PIN inconnu";
+        QTest::newRow("no text") << 200 << QJsonObject{{"success", false}}
+                                 << "Code PIN invalide. Vérifiez votre identifiant serveur.";
+        QTest::newRow("error status")
+            << 403 << QJsonObject{{"error_code", "WRONG_PIN"}, {"error", "PIN refusé"}} << "PIN refusé";
+    }
+    void refusedPinShowsTheBanner() {
+        QFETCH(int, status);
+        QFETCH(QJsonObject, answer);
+        QFETCH(QString, banner);
+        ScopedCueRecorder cues;
+        PinScreenFixture f;
+        QVERIFY(f.linked);
+        f.master.on("POST", waiterAuthPath()).json(status, answer).json(200, loginAccepted());
+        QTest::keyClicks(f.screen, QStringLiteral("5555"));
+        cues.clear();
+        QTest::keyClick(f.screen, Qt::Key_Enter, Qt::KeypadModifier);
+        QTRY_VERIFY(f.errorShown());
+        QVERIFY(!f.screen->isSubmitting());
+        QCOMPARE(f.errorText(), banner);
+        QTRY_COMPARE(cues.steps(), QStringList{"alert"});
+        QVERIFY(!f.session->isAuthenticated());
+        QCOMPARE(f.dots()->filledCount(), 0);
+        QCOMPARE(f.client.connectionState(), SatelliteConnectionState::connected);
+        for (const char *k : {"pin_key_1", "pin_key_2", "pin_key_3", "pin_key_4"}) f.tap(k);
+        QVERIFY(!f.errorShown());
+        f.tap("waiter_pin_submit_btn");
+        QTRY_VERIFY(f.session->isAuthenticated());
+        QCOMPARE(f.loginsSent(), 2);
+        QCOMPARE(f.pinSent(), QStringLiteral("1234"));
     }
 
     void layouts_data() {

@@ -6,6 +6,7 @@
 #include "app/ZelvoWaiterApp.h"
 #include "screens/WaiterPinScreen.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 
@@ -17,16 +18,17 @@ Q_DECLARE_METATYPE(SatelliteConnectionState)
 
 namespace {
 
+// The app's window on a fake master that accepts every PIN as "Amina Benali".
 struct AppFixture {
     Stores stores;
-    ScriptedPinCheck pins;
     FakeMaster master;
     std::unique_ptr<ZelvoWaiterApp> app;
 
-    AppFixture() {
+    explicit AppFixture(std::chrono::milliseconds inactivity = std::chrono::seconds(300)) {
+        master.on("POST", waiterAuthPath()).json(200, loginAccepted());
         ZelvoWaiterApp::Options options;
         options.client = stores.clientOptions();
-        options.session.pinCheck = pins.function();
+        options.session.inactivityTimeout = inactivity;
         app = std::make_unique<ZelvoWaiterApp>(options);
         app->resize(1024, 720);
         app->show();
@@ -36,12 +38,8 @@ struct AppFixture {
         app.reset();
         uitest::drainEvents();
     }
-    bool connect() { return connectClient(master, *app->client()); }
-    bool login() {
-        auto run = uitest::start(app->session()->loginWithPin(QStringLiteral("1234")));
-        for (int i = 0; i < 100 && !run.done(); ++i) QTest::qWait(5);
-        return run.done() && !run.value();
-    }
+    bool connect(const QJsonObject &snapshot = {}) { return connectClient(master, *app->client(), snapshot); }
+    bool login() { return !finish(uitest::start(app->session()->loginWithPin(QStringLiteral("1234")))); }
     QString rootKey() const {
         QWidget *root = app->overlayHost()->rootPage();
         return root ? root->objectName() : QString();
@@ -106,6 +104,25 @@ private slots:
         // A lock shows the PIN screen.
         QTest::mouseClick(uitest::byKey(f.app.get(), "switch_waiter_btn"), Qt::LeftButton);
         QTRY_COMPARE(f.app->currentScreen(), Screen::pin);
+    }
+
+    // The PIN typed on the app's PIN screen goes to the master; its
+    // acceptance alone brings the home screen, with the waiter it named.
+    void acceptedPinShowsTheHomeScreen() {
+        AppFixture f;
+        QVERIFY(f.connect());
+        QTRY_COMPARE(f.app->currentScreen(), Screen::pin);
+        QWidget *pin = f.app->overlayHost()->rootPage();
+        pin->setFocus();
+        QTest::keyClicks(pin, QStringLiteral("4321"));
+        QTest::keyClick(pin, Qt::Key_Return);
+        QTRY_COMPARE(f.app->currentScreen(), Screen::home);
+        QCOMPARE(f.rootKey(), QStringLiteral("waiter_home_screen"));
+        QCOMPARE(f.master.lastRequest("POST", waiterAuthPath()).json().value("pin").toString(),
+                 QStringLiteral("4321"));
+        auto *name = uitest::byKey<QLabel>(f.app.get(), "waiter_home_name");
+        QVERIFY(name);
+        QCOMPARE(name->text(), QStringLiteral("Amina Benali"));
     }
 
     void lockClosesEveryLayerButLinkLossDoesNot() {

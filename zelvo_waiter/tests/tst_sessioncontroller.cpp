@@ -14,26 +14,35 @@ using Session = WaiterSessionController;
 
 namespace {
 
+// A session on a client linked to the fake master, which answers the PIN
+// login as each test scripts it.
 struct Fixture {
     Stores stores;
+    FakeMaster master;
     ZelvoSatelliteClient client{stores.clientOptions()};
-    ScriptedPinCheck pins;
     std::unique_ptr<Session> session;
+    bool linked = false;
 
-    explicit Fixture(std::chrono::milliseconds readyLife = std::chrono::seconds(7)) { make(readyLife); }
+    explicit Fixture(const QJsonObject &snapshot = {},
+                     std::chrono::milliseconds readyLife = std::chrono::seconds(7)) {
+        linked = connectClient(master, client, snapshot);
+        make(readyLife);
+    }
+    ~Fixture() {
+        session->dispose();
+        client.dispose();
+        uitest::drainEvents();
+    }
     void make(std::chrono::milliseconds readyLife = std::chrono::seconds(7)) {
         Session::Options options;
         options.settingsFile = stores.settingsFile();
         options.readyAlertLife = readyLife;
-        options.pinCheck = pins.function();
         session = std::make_unique<Session>(&client, options);
     }
     std::optional<QString> login(const QJsonObject &answer, const QString &pin = QStringLiteral("1234")) {
-        pins.answer(answer);
-        auto run = uitest::start(session->loginWithPin(pin));
-        for (int i = 0; i < 200 && !run.done(); ++i) QTest::qWait(5);
-        return run.done() ? run.value() : std::optional<QString>(QStringLiteral("<no answer>"));
+        return loginThroughMaster(master, *session, answer, pin);
     }
+    int loginsSent() const { return master.requestCount("POST", waiterAuthPath()); }
 };
 
 QJsonObject readyTicket(const QString &id, const QString &tableId, const QString &server,
@@ -55,45 +64,60 @@ private slots:
     void cleanup() { uitest::drainEvents(); }
 
     void loginAnswers_data() {
+        QTest::addColumn<int>("status"); // 0: the connection drops without an answer
         QTest::addColumn<QJsonObject>("answer");
         QTest::addColumn<QString>("error"); // empty: logged in
         QTest::addColumn<QString>("name");
-        QTest::newRow("name") << QJsonObject{{"success", true}, {"name", " Amina "}} << ""
+        QTest::newRow("name") << 200 << QJsonObject{{"success", true}, {"name", " Amina "}} << ""
                               << "Amina";
         QTest::newRow("waiter_name when name is null")
-            << QJsonObject{{"success", true}, {"name", QJsonValue::Null}, {"waiter_name", "Karim"}} << ""
+            << 200 << QJsonObject{{"success", true}, {"name", QJsonValue::Null}, {"waiter_name", "Karim"}}
+            << ""
             << "Karim";
-        QTest::newRow("no name at all") << QJsonObject{{"success", true}} << ""
+        QTest::newRow("no name at all") << 200 << QJsonObject{{"success", true}} << ""
                                         << "Serveur";
         QTest::newRow("success as text is a failure")
-            << QJsonObject{{"success", "true"}, {"name", "A"}}
+            << 200 << QJsonObject{{"success", "true"}, {"name", "A"}}
             << "Code PIN invalide. Vérifiez votre identifiant serveur."
             << "";
-        QTest::newRow("error text") << QJsonObject{{"success", false}, {"error", " PIN inconnu "}}
+        QTest::newRow("authorized false is a failure")
+            << 200 << QJsonObject{{"success", true}, {"authorized", false}, {"name", "A"}}
+            << "Code PIN invalide. Vérifiez votre identifiant serveur."
+            << "";
+        QTest::newRow("error text") << 200 << QJsonObject{{"success", false}, {"error", " PIN inconnu "}}
                                     << "PIN inconnu"
                                     << "";
         QTest::newRow("message when error is absent")
-            << QJsonObject{{"success", false}, {"message", "Compte désactivé"}} << "Compte désactivé"
+            << 200 << QJsonObject{{"success", false}, {"message", "Compte désactivé"}} << "Compte désactivé"
             << "";
         QTest::newRow("empty error hides the message")
-            << QJsonObject{{"success", false}, {"error", ""}, {"message", "Compte désactivé"}}
+            << 200 << QJsonObject{{"success", false}, {"error", ""}, {"message", "Compte désactivé"}}
             << "Code PIN invalide. Vérifiez votre identifiant serveur."
             << "";
+        QTest::newRow("refused with an error status")
+            << 422 << QJsonObject{{"message", "Compte désactivé"}} << "Compte désactivé"
+            << "";
+        QTest::newRow("server error without text") << 500 << QJsonObject{} << "Erreur serveur (HTTP 500)"
+                                                   << "";
         QTest::newRow("network failure")
-            << QJsonObject{{"success", false},
-                           {"error", "Erreur réseau lors de la communication avec la "
-                                     "caisse principale."}}
-            << "Erreur réseau lors de la communication avec la caisse principale."
+            << 0 << QJsonObject{} << "Erreur réseau lors de la communication avec la caisse principale."
             << "";
     }
     void loginAnswers() {
+        QFETCH(int, status);
         QFETCH(QJsonObject, answer);
         QFETCH(QString, error);
         QFETCH(QString, name);
         ScopedCueRecorder cues;
         Fixture f;
+        QVERIFY(f.linked);
         QSignalSpy changed(f.session.get(), &Session::changed);
-        const std::optional<QString> result = f.login(answer);
+        if (status == 0)
+            f.master.on("POST", waiterAuthPath()).drop();
+        else
+            f.master.on("POST", waiterAuthPath()).json(status, answer);
+        const std::optional<QString> result = finish(uitest::start(f.session->loginWithPin("1234")));
+        QVERIFY(f.loginsSent() >= 1);
         if (error.isEmpty()) {
             QCOMPARE(result, std::nullopt);
             QVERIFY(f.session->isAuthenticated());
@@ -107,19 +131,25 @@ private slots:
             QCOMPARE(changed.count(), 0);
             QVERIFY(!f.session->isInactivityTimerRunning());
         }
+        // A refused PIN is not a refused terminal: the link stays.
+        QCOMPARE(f.client.connectionState(), SatelliteConnectionState::connected);
     }
 
     void shortPinIsRefusedWithoutAsking() {
         Fixture f;
-        QCOMPARE(f.login(ScriptedPinCheck::accepted(), QStringLiteral(" 123 ")),
+        QVERIFY(f.linked);
+        QCOMPARE(f.login(loginAccepted(), QStringLiteral(" 123 ")),
                  std::optional<QString>("Veuillez saisir au moins 4 chiffres."));
-        QCOMPARE(f.pins.calls(), 0);
-        QCOMPARE(f.login(ScriptedPinCheck::accepted(), QStringLiteral(" 1234 ")), std::nullopt);
-        QCOMPARE(f.pins.lastPin(), QStringLiteral("1234")); // trimmed before it goes out
+        QCOMPARE(f.loginsSent(), 0);
+        QCOMPARE(f.login(loginAccepted(), QStringLiteral(" 1234 ")), std::nullopt);
+        // Trimmed before it goes out.
+        QCOMPARE(f.master.lastRequest("POST", waiterAuthPath()).json().value("pin").toString(),
+                 QStringLiteral("1234"));
     }
 
     void loginFields() {
         Fixture f;
+        QVERIFY(f.linked);
         QVERIFY(!f.login(QJsonObject{{"success", true},
                                      {"name", "Amina"},
                                      {"user_id", 42},
@@ -167,6 +197,7 @@ private slots:
         QFETCH(QString, label);
         QFETCH(bool, elevated);
         Fixture f;
+        QVERIFY(f.linked);
         QVERIFY(!f.login(QJsonObject{{"success", true}, {"name", "A"}, {"role", role}}));
         QCOMPARE(f.session->roleLabel(), label);
         QCOMPARE(f.session->hasElevatedTableAccess(), elevated);
@@ -197,12 +228,10 @@ private slots:
     }
 
     void permissionsAndPayment() {
-        FakeMaster master;
-        Fixture f;
-        QVERIFY(connectClient(master, f.client,
-                              QJsonObject{{"waiter_pay_enabled", true},
-                                          {"waiter_pay_allow_cash", true},
-                                          {"waiter_pay_allow_all_waiters", false}}));
+        Fixture f(QJsonObject{{"waiter_pay_enabled", true},
+                              {"waiter_pay_allow_cash", true},
+                              {"waiter_pay_allow_all_waiters", false}});
+        QVERIFY(f.linked);
         QVERIFY(!f.login(QJsonObject{{"success", true}, {"name", "A"}, {"permissions", QJsonArray{"*"}}}));
         QVERIFY(f.session->hasPermission(QStringLiteral("anything")));
         QVERIFY(!f.session->hasPermission(QStringLiteral("  ")));
@@ -218,14 +247,12 @@ private slots:
     }
 
     void paymentNeedsAnEnabledMethod() {
-        FakeMaster master;
-        Fixture f;
-        QVERIFY(connectClient(master, f.client,
-                              QJsonObject{{"waiter_pay_enabled", true},
-                                          {"waiter_pay_allow_cash", false},
-                                          {"waiter_pay_allow_card", false},
-                                          {"waiter_pay_allow_mixed", false},
-                                          {"waiter_pay_allow_all_waiters", true}}));
+        Fixture f(QJsonObject{{"waiter_pay_enabled", true},
+                              {"waiter_pay_allow_cash", false},
+                              {"waiter_pay_allow_card", false},
+                              {"waiter_pay_allow_mixed", false},
+                              {"waiter_pay_allow_all_waiters", true}});
+        QVERIFY(f.linked);
         QVERIFY(!f.login(QJsonObject{{"success", true}, {"name", "A"}, {"permissions", QJsonArray{"*"}}}));
         QVERIFY(!f.session->canCollectPayment());
     }
@@ -244,6 +271,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, initials);
         Fixture f;
+        QVERIFY(f.linked);
         QCOMPARE(f.session->waiterInitials(), QStringLiteral("SV"));
         QVERIFY(!f.login(QJsonObject{{"success", true}, {"name", name}}));
         QCOMPARE(f.session->waiterInitials(), initials);
@@ -251,19 +279,18 @@ private slots:
 
     void readyAlertFollowsAccessAndLives() {
         ScopedCueRecorder cues;
-        FakeMaster master;
-        Fixture f(std::chrono::milliseconds(300));
         const QJsonArray tables{QJsonObject{{"id", "T1"}, {"name", "Table 1"}, {"waiter_name", "Amina"}},
                                 QJsonObject{{"id", "T2"}, {"name", "Table 2"}, {"waiter_name", "Karim"}}};
-        QVERIFY(
-            connectClient(master, f.client,
-                          QJsonObject{{"waiter_table_access_mode", "ownOrdersOnly"}, {"tables", tables}}));
+        Fixture f(QJsonObject{{"waiter_table_access_mode", "ownOrdersOnly"}, {"tables", tables}},
+                  std::chrono::milliseconds(300));
+        QVERIFY(f.linked);
+        FakeMaster &master = f.master;
         // Locked: nothing.
         master.push("KITCHEN_ORDER_NEW", QJsonObject{{"order", readyTicket("K0", "T1", "Amina")}});
         QTest::qWait(50);
         QVERIFY(!f.session->readyAlertOrder());
 
-        QVERIFY(!f.login(ScriptedPinCheck::accepted(QStringLiteral("Amina"))));
+        QVERIFY(!f.login(loginAccepted(QStringLiteral("Amina"))));
         cues.clear();
         QSignalSpy changed(f.session.get(), &Session::changed);
         // Another waiter's ticket and a void notice raise nothing.
@@ -290,6 +317,7 @@ private slots:
 
     void dismissReadyAlert() {
         Fixture f;
+        QVERIFY(f.linked);
         QVERIFY(!f.login(QJsonObject{{"success", true}, {"name", "A"}, {"role", "admin"}}));
         QSignalSpy changed(f.session.get(), &Session::changed);
         f.session->dismissReadyAlert(); // nothing shown: nothing notified
@@ -303,11 +331,10 @@ private slots:
     }
 
     void revocationLocks() {
-        FakeMaster master;
         Fixture f;
-        QVERIFY(connectClient(master, f.client));
-        QVERIFY(!f.login(ScriptedPinCheck::accepted()));
-        master.push("SESSION_REVOKED", QJsonObject{{"reason", "Terminal retiré"}});
+        QVERIFY(f.linked);
+        QVERIFY(!f.login(loginAccepted()));
+        f.master.push("SESSION_REVOKED", QJsonObject{{"reason", "Terminal retiré"}});
         QTRY_VERIFY(!f.session->isAuthenticated());
         QCOMPARE(f.client.connectionState(), SatelliteConnectionState::revoked);
         QCOMPARE(f.session->roleLabel(), QStringLiteral("Serveur"));
@@ -345,14 +372,17 @@ private slots:
 
     void disposeStopsEverything() {
         Fixture f;
-        QVERIFY(!f.login(ScriptedPinCheck::accepted(QStringLiteral("Amina"), QStringLiteral("admin"))));
+        QVERIFY(f.linked);
+        QVERIFY(!f.login(loginAccepted(QStringLiteral("Amina"), QStringLiteral("admin"))));
         QSignalSpy changed(f.session.get(), &Session::changed);
-        // A login under way when the session is disposed changes nothing.
-        f.pins.hold();
+        // A login under way when the session is disposed changes nothing: the
+        // master holds its answer until the session has gone.
+        f.master.on("POST", waiterAuthPath()).silence();
         auto run = uitest::start(f.session->loginWithPin(QStringLiteral("5678")));
+        QTRY_COMPARE(f.master.heldCount(), 1);
         f.session->dispose();
         QVERIFY(!f.session->isInactivityTimerRunning());
-        f.pins.release(ScriptedPinCheck::accepted(QStringLiteral("Karim")));
+        QVERIFY(f.master.answerHeld(FakeReply::json(200, loginAccepted(QStringLiteral("Karim")))));
         QTRY_VERIFY(run.done());
         QCOMPARE(run.value(), std::nullopt);
         QCOMPARE(f.session->waiterName(), std::optional<QString>("Amina"));

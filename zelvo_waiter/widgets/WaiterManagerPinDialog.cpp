@@ -4,6 +4,7 @@
 #include "ZelvoMetrics.h"
 #include "ZelvoOverlayHost.h"
 #include "ZelvoPalette.h"
+#include "ZelvoSatelliteClient.h"
 #include "ZelvoTypography.h"
 #include "theme/WaiterPalette.h"
 #include "widgets/WaiterGlyphs.h"
@@ -59,9 +60,9 @@ QString WaiterManagerPinDialog::digitsOnly(const QString &text) {
 
 WaiterManagerPinDialog::WaiterManagerPinDialog(const RestaurantTable &table,
                                                const TableAccessDecision &decision,
-                                               VerifySupervisorPin verify, QWidget *parent)
+                                               ZelvoSatelliteClient *client, QWidget *parent)
     : ZelvoOverlay(parent)
-    , _verify(std::move(verify))
+    , _client(client)
     , _canOverride(decision.canManagerOverride()) {
     setObjectName(QStringLiteral("locked_table_manager_dialog"));
     auto *column = new QVBoxLayout(this);
@@ -152,9 +153,9 @@ WaiterManagerPinDialog::WaiterManagerPinDialog(const RestaurantTable &table,
 QCoro::Task<std::optional<QString>> WaiterManagerPinDialog::prompt(ZelvoOverlayHost *host,
                                                                    RestaurantTable table,
                                                                    TableAccessDecision decision,
-                                                                   VerifySupervisorPin verify) {
+                                                                   ZelvoSatelliteClient *client) {
     if (!host) co_return std::nullopt;
-    auto *dialog = new WaiterManagerPinDialog(table, decision, std::move(verify));
+    auto *dialog = new WaiterManagerPinDialog(table, decision, client);
     co_return co_await host->showDialog<QString>(dialog);
 }
 
@@ -169,16 +170,16 @@ QCoro::Task<> WaiterManagerPinDialog::_unlock() {
         _setError(QStringLiteral("Saisissez un PIN responsable valide."));
         co_return;
     }
-    if (!_verify) {
+    // Held in this frame: the client may go away during the check.
+    QPointer<ZelvoSatelliteClient> client = _client;
+    if (!client) {
         _setError(QStringLiteral("Code PIN superviseur invalide."));
         co_return;
     }
     QPointer<WaiterManagerPinDialog> self(this);
-    // A copy in this frame: the check's captures must outlive the dialog.
-    const VerifySupervisorPin verify = _verify;
     _setVerifying(true);
     _setError(QString());
-    const SupervisorPinCheck check = co_await verify(pin);
+    const PinCheckRequests::SupervisorPinResult check = co_await client->verifySupervisorPin(pin);
     if (!self || self->isFinished()) co_return;
     if (check.success) {
         self->finish<QString>(pin);

@@ -6,8 +6,7 @@
 #include "models/floor/TableAccessDecision.h"
 
 #include <QCoro/QCoroTask>
-
-#include <functional>
+#include <QPointer>
 #include <optional>
 
 class QLabel;
@@ -15,28 +14,23 @@ class QLineEdit;
 class ZelvoBusyButton;
 class ZelvoButton;
 class ZelvoOverlayHost;
-
-// The master's answer to a supervisor PIN; the message is never empty.
-struct SupervisorPinCheck {
-    bool success = false;
-    QString message;
-};
-using VerifySupervisorPin = std::function<QCoro::Task<SupervisorPinCheck>(QString pin)>;
+class ZelvoSatelliteClient;
 
 // "<table> verrouillée": why the table is locked and, when a manager may
 // unlock it, a masked PIN field (`locked_table_manager_pin_field`, ASCII
 // digits only) with "Déverrouiller" (`locked_table_manager_unlock_btn`).
-// Ends with the verified PIN, trimmed; "Fermer" (`locked_table_manager_close_btn`)
+// The PIN is checked by the master through the link client (its supervisor
+// check). Ends with the verified PIN, trimmed; "Fermer" (`locked_table_manager_close_btn`)
 // or any dismissal ends with none. The field is emptied when the dialog ends.
 class WaiterManagerPinDialog : public ZelvoOverlay {
     Q_OBJECT
 public:
     WaiterManagerPinDialog(const RestaurantTable &table, const TableAccessDecision &decision,
-                           VerifySupervisorPin verify, QWidget *parent = nullptr);
+                           ZelvoSatelliteClient *client, QWidget *parent = nullptr);
 
     static QCoro::Task<std::optional<QString>> prompt(ZelvoOverlayHost *host, RestaurantTable table,
                                                       TableAccessDecision decision,
-                                                      VerifySupervisorPin verify);
+                                                      ZelvoSatelliteClient *client);
 
     // Keeps ASCII 0-9 only, at most `maxDigits`.
     static QString digitsOnly(const QString &text);
@@ -54,7 +48,7 @@ private:
     void _setError(const QString &text);
     void _restyle();
 
-    VerifySupervisorPin _verify;
+    QPointer<ZelvoSatelliteClient> _client;
     bool _verifying = false;
     bool _canOverride = false;
     QLabel *_title = nullptr;

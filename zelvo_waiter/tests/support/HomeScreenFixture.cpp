@@ -95,43 +95,35 @@ QJsonObject homeSnapshot() {
                        {"kitchen_orders", tickets}};
 }
 
-void ScriptedTableOpening::release() {
-    const QList<ZelvoPendingResult<bool>> held = std::exchange(_held, {});
-    hold = false;
-    for (const auto &pending : held) pending.settle(true);
-}
-
-WaiterHomeScreen::OpenTable ScriptedTableOpening::function() {
-    return [this](OpenTableRequest request) -> QCoro::Task<std::optional<QString>> {
-        requests << request;
-        if (hold) {
-            ZelvoPendingResult<bool> pending;
-            _held << pending;
-            co_await pending;
+FakeHandler openTableAnswer(const QJsonObject &snapshot) {
+    const QJsonArray tables = snapshot.value("tables").toArray();
+    return [tables](const FakeRequest &request) {
+        const QJsonObject body = request.json();
+        for (const QJsonValue &value : tables) {
+            QJsonObject table = value.toObject();
+            if (table.value("id") != body.value("table_id")) continue;
+            table.insert("status", "occupied");
+            table.insert("guest_count", body.value("guest_count"));
+            table.insert("waiter_name", body.value("waiter_name"));
+            if (body.contains("waiter_id")) table.insert("active_waiter_id", body.value("waiter_id"));
+            table.insert("seated_at", QDateTime::currentDateTime().toString(Qt::ISODate));
+            return FakeReply::json(200, QJsonObject{{"success", true}, {"table", table}});
         }
-        co_return refusal;
-    };
-}
-
-VerifySupervisorPin ScriptedTableOpening::verify() {
-    return [this](QString pin) -> QCoro::Task<SupervisorPinCheck> {
-        pinsChecked << pin;
-        co_return pinAnswer;
+        return FakeReply::json(404, fakemaster::refusal("TABLE_NOT_FOUND", "Table inconnue."));
     };
 }
 
 HomeScreenFixture::HomeScreenFixture(const QJsonObject &snapshot, QSize size, bool dark, QJsonObject login) {
     client = std::make_unique<ZelvoSatelliteClient>(stores.clientOptions());
     if (!connectClient(master, *client, snapshot)) return;
+    master.onPrefix("POST", QStringLiteral("/api/waiter/tables/")).handle(openTableAnswer(snapshot));
+    master.on("POST", supervisorCheckPath())
+        .json(200, QJsonObject{{"success", true}, {"message", "Accès superviseur autorisé."}});
     WaiterSessionController::Options options;
     options.settingsFile = stores.settingsFile();
-    options.pinCheck = pins.function();
     options.readyAlertLife = std::chrono::milliseconds(800);
     session = std::make_unique<WaiterSessionController>(client.get(), options);
-    pins.answer(login);
-    auto run = uitest::start(session->loginWithPin(QStringLiteral("1234")));
-    for (int i = 0; i < 200 && !run.done(); ++i) QTest::qWait(5);
-    if (!run.done() || run.value()) return;
+    if (loginThroughMaster(master, *session, login)) return;
 
     auto *layout = new QVBoxLayout(&window);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -140,8 +132,6 @@ HomeScreenFixture::HomeScreenFixture(const QJsonObject &snapshot, QSize size, bo
     WaiterPalette::applyTheme(&window, dark, false);
     host->setColors(WaiterPalette::overlayColors(dark));
     WaiterHomeScreen::Options homeOptions;
-    homeOptions.openTable = opening.function();
-    homeOptions.verifySupervisorPin = opening.verify();
     homeOptions.animations = false;
     // The real placeholder page, with a record of what it was opened with.
     homeOptions.orderPage = [this](const TableOrderRequest &request) -> ZelvoOverlay * {
@@ -189,6 +179,31 @@ QString HomeScreenFixture::messageText() const {
 bool HomeScreenFixture::messageIsFailure() const {
     ZelvoMessageBar *bar = host ? host->messageBar() : nullptr;
     return bar && bar->isVisible() && bar->isFailure();
+}
+
+QList<QJsonObject> HomeScreenFixture::openRequests(const QString &tableId) const {
+    QList<QJsonObject> bodies;
+    for (const FakeRequest &request : master.requestsTo("POST", openTablePath(tableId)))
+        bodies << request.json();
+    return bodies;
+}
+
+int HomeScreenFixture::openRequestCount() const {
+    int count = 0;
+    for (const FakeRequest &request : master.requests()) {
+        if (request.method == QLatin1String("POST") &&
+            request.path.startsWith(QLatin1String("/api/waiter/tables/")) &&
+            request.path.endsWith(QLatin1String("/open")))
+            ++count;
+    }
+    return count;
+}
+
+QStringList HomeScreenFixture::supervisorPinsChecked() const {
+    QStringList pins;
+    for (const FakeRequest &request : master.requestsTo("POST", supervisorCheckPath()))
+        pins << request.json().value("pin").toString();
+    return pins;
 }
 
 } // namespace waitertest

@@ -24,42 +24,28 @@ QJsonObject homeSnapshot();
 QJsonObject tableJson(const QString &id, const QString &floorId, const QString &name, const QString &status,
                       int seats = 4);
 
-// The open request and the supervisor check of the screen, scripted by the
-// test: answers at once, or holds until released.
-class ScriptedTableOpening {
-public:
-    QList<OpenTableRequest> requests;
-    std::optional<QString> refusal; // none: the master accepted
-    bool hold = false;
-    void release();
-    WaiterHomeScreen::OpenTable function();
-
-    QStringList pinsChecked;
-    SupervisorPinCheck pinAnswer{true, QStringLiteral("Accès superviseur autorisé.")};
-    VerifySupervisorPin verify();
-
-private:
-    QList<ZelvoPendingResult<bool>> _held;
-};
+// The master's answer to an open request: the table of `snapshot` now
+// occupied by the request's guests and waiter.
+FakeHandler openTableAnswer(const QJsonObject &snapshot);
 
 // A window with the overlay host and the home screen as page 0, on a client
-// linked to the fake master with `snapshot` and a logged-in session.
+// linked to the fake master with `snapshot` and a session logged in through
+// the master's PIN login. The master opens tables (openTableAnswer) and
+// authorises supervisor PINs until a test scripts otherwise.
 struct HomeScreenFixture {
     Stores stores;
     FakeMaster master;
     std::unique_ptr<ZelvoSatelliteClient> client;
-    ScriptedPinCheck pins;
     std::unique_ptr<WaiterSessionController> session;
-    ScriptedTableOpening opening;
     QList<TableOrderRequest> orderPages;
     QWidget window;
     ZelvoOverlayHost *host = nullptr;
     QPointer<WaiterHomeScreen> screen;
     bool ready = false;
 
-    explicit HomeScreenFixture(
-        const QJsonObject &snapshot = homeSnapshot(), QSize size = QSize(1280, 800), bool dark = false,
-        QJsonObject login = ScriptedPinCheck::accepted(QStringLiteral("Amina Benali")));
+    explicit HomeScreenFixture(const QJsonObject &snapshot = homeSnapshot(), QSize size = QSize(1280, 800),
+                               bool dark = false,
+                               QJsonObject login = loginAccepted(QStringLiteral("Amina Benali")));
     ~HomeScreenFixture();
 
     QWidget *key(const QString &name) const { return uitest::byKey(&window, name); }
@@ -71,6 +57,13 @@ struct HomeScreenFixture {
     void settle() const;
     QString messageText() const;
     bool messageIsFailure() const;
+
+    // The open requests the master received for that table, oldest first.
+    QList<QJsonObject> openRequests(const QString &tableId) const;
+    // Every open request the master received, whatever the table.
+    int openRequestCount() const;
+    // The PINs the master was asked to check as a supervisor's, oldest first.
+    QStringList supervisorPinsChecked() const;
 };
 
 } // namespace waitertest

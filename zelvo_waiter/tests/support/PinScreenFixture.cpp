@@ -13,4 +13,8 @@ bool PinScreenFixture::errorShown() const {
     return uitest::byKey(&window, "waiter_pin_error_banner") != nullptr;
 }
 
+QString PinScreenFixture::pinSent() const {
+    return master.lastRequest("POST", waiterAuthPath()).json().value("pin").toString();
+}
+
 } // namespace waitertest

@@ -12,20 +12,23 @@
 namespace waitertest {
 
 // A window with the overlay host and the PIN screen as its page 0, on a
-// client and a session whose PIN check the test scripts.
+// client linked to the fake master, whose PIN login the test scripts
+// (accepted by default).
 struct PinScreenFixture {
     Stores stores;
+    FakeMaster master;
     ZelvoSatelliteClient client{stores.clientOptions()};
-    ScriptedPinCheck pins;
     std::unique_ptr<WaiterSessionController> session;
     QWidget window;
     ZelvoOverlayHost *host = nullptr;
     WaiterPinScreen *screen = nullptr;
+    bool linked = false;
 
     explicit PinScreenFixture(QSize size = QSize(1280, 800), bool dark = false) {
+        linked = connectClient(master, client);
+        master.on("POST", waiterAuthPath()).json(200, loginAccepted());
         WaiterSessionController::Options options;
         options.settingsFile = stores.settingsFile();
-        options.pinCheck = pins.function();
         session = std::make_unique<WaiterSessionController>(&client, options);
         auto *layout = new QVBoxLayout(&window);
         layout->setContentsMargins(0, 0, 0, 0);
@@ -41,13 +44,21 @@ struct PinScreenFixture {
         [[maybe_unused]] const bool active = QTest::qWaitForWindowActive(&window);
         screen->setFocus();
     }
-    ~PinScreenFixture() { uitest::drainEvents(); }
+    ~PinScreenFixture() {
+        uitest::drainEvents();
+        session->dispose();
+        client.dispose();
+        uitest::drainEvents();
+    }
 
     WaiterPinDots *dots() const { return uitest::byKey<WaiterPinDots>(&window, "waiter_pin_dots"); }
     QWidget *key(const QString &name) const { return uitest::byKey(&window, name); }
     void tap(const QString &name) const { QTest::mouseClick(key(name), Qt::LeftButton); }
     QString errorText() const;
     bool errorShown() const;
+    // The PIN the master was last asked about; empty when none came.
+    QString pinSent() const;
+    int loginsSent() const { return master.requestCount("POST", waiterAuthPath()); }
 };
 
 } // namespace waitertest

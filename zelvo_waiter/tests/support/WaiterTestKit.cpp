@@ -2,6 +2,8 @@
 
 #include "FakeMasterAnswers.h"
 
+#include <QJsonArray>
+
 #include <QTest>
 
 namespace waitertest {
@@ -24,7 +26,8 @@ QCoro::Task<SecureStore::Result> MemorySecureStore::remove(const QString &key) {
 ZelvoSatelliteClient::Timings fastTimings() {
     ZelvoSatelliteClient::Timings t;
     t.authDeadline = std::chrono::milliseconds(1500);
-    t.requestDeadline = std::chrono::milliseconds(1500);
+    // Long enough for a test to hold the master's answer and release it.
+    t.requestDeadline = std::chrono::seconds(30);
     t.wsConnectLimit = std::chrono::milliseconds(1500);
     t.heartbeatInterval = std::chrono::hours(1);
     t.pongTimeout = std::chrono::hours(2);
@@ -62,24 +65,13 @@ bool connectClient(FakeMaster &master, ZelvoSatelliteClient &client, const QJson
     return run.done() && run.value();
 }
 
-void ScriptedPinCheck::release(const QJsonObject &reply) {
-    const QList<ZelvoPendingResult<QJsonObject>> held = std::exchange(_held, {});
-    _hold = false;
-    for (const auto &pending : held) pending.settle(reply);
+QString waiterAuthPath() { return QStringLiteral("/api/waiter/auth"); }
+QString supervisorCheckPath() { return QStringLiteral("/api/kiosk/verify-supervisor-pin"); }
+QString openTablePath(const QString &tableId) {
+    return QStringLiteral("/api/waiter/tables/%1/open").arg(tableId);
 }
 
-WaiterSessionController::PinCheck ScriptedPinCheck::function() {
-    return [this](QString pin) -> QCoro::Task<QJsonObject> {
-        ++_calls;
-        _lastPin = pin;
-        if (!_hold) co_return _reply;
-        ZelvoPendingResult<QJsonObject> pending;
-        _held << pending;
-        co_return co_await pending;
-    };
-}
-
-QJsonObject ScriptedPinCheck::accepted(const QString &name, const QString &role) {
+QJsonObject loginAccepted(const QString &name, const QString &role) {
     return QJsonObject{{"success", true},
                        {"name", name},
                        {"user_id", "12"},
@@ -87,8 +79,19 @@ QJsonObject ScriptedPinCheck::accepted(const QString &name, const QString &role)
                        {"permissions", QJsonArray{"openTable", "fireKitchen"}}};
 }
 
-QJsonObject ScriptedPinCheck::refused(const QString &message) {
+QJsonObject loginRefused(const QString &message) {
     return QJsonObject{{"success", false}, {"error", message}};
+}
+
+std::optional<QString> finish(const uitest::Started<std::optional<QString>> &run) {
+    for (int i = 0; i < 500 && !run.done(); ++i) QTest::qWait(10);
+    return run.done() ? run.value() : std::optional<QString>(QStringLiteral("<no answer>"));
+}
+
+std::optional<QString> loginThroughMaster(FakeMaster &master, WaiterSessionController &session,
+                                          const QJsonObject &answer, const QString &pin) {
+    master.on("POST", waiterAuthPath()).json(200, answer);
+    return finish(uitest::start(session.loginWithPin(pin)));
 }
 
 } // namespace waitertest

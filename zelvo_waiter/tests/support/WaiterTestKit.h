@@ -1,19 +1,17 @@
 #pragma once
 
 // Shared pieces of the app's tests: a temporary preference file with an
-// in-memory secure store, a client linked to the fake master, and a PIN check
-// whose answers the test scripts (and can hold back).
+// in-memory secure store, a client linked to the fake master, and the
+// master's routes and answers of the PIN login.
 
 #include "FakeMaster.h"
-#include "storage/SecureStore.h"
 #include "UiTestKit.h"
-#include "ZelvoPendingResult.h"
 #include "ZelvoSatelliteClient.h"
 #include "state/WaiterSessionController.h"
+#include "storage/SecureStore.h"
 
 #include <QHash>
 #include <QJsonObject>
-#include <QList>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -47,32 +45,23 @@ struct Stores {
 // waits for the link. False when it did not come up.
 bool connectClient(FakeMaster &master, ZelvoSatelliteClient &client, const QJsonObject &snapshot = {});
 
-// The master's answer to a PIN, scripted by the test.
-class ScriptedPinCheck {
-public:
-    // Every later PIN gets this answer at once.
-    void answer(const QJsonObject &reply) {
-        _reply = reply;
-        _hold = false;
-    }
-    // Later PINs wait until release().
-    void hold() { _hold = true; }
-    void release(const QJsonObject &reply);
-    int calls() const { return _calls; }
-    QString lastPin() const { return _lastPin; }
+// The master's routes this app's screens call.
+QString waiterAuthPath();      // the waiter PIN login
+QString supervisorCheckPath(); // the supervisor PIN check
+QString openTablePath(const QString &tableId);
 
-    WaiterSessionController::PinCheck function();
+// The master's answers to a waiter PIN.
+QJsonObject loginAccepted(const QString &name = QStringLiteral("Amina Benali"),
+                          const QString &role = QStringLiteral("waiter"));
+QJsonObject loginRefused(const QString &message);
 
-    static QJsonObject accepted(const QString &name = QStringLiteral("Amina Benali"),
-                                const QString &role = QStringLiteral("waiter"));
-    static QJsonObject refused(const QString &message);
-
-private:
-    QJsonObject _reply = accepted();
-    bool _hold = false;
-    int _calls = 0;
-    QString _lastPin;
-    QList<ZelvoPendingResult<QJsonObject>> _held;
-};
+// Scripts the master's PIN login with `answer` (status 200) and logs the
+// session in with `pin`: none when logged in, else the text the session gave
+// ("<no answer>" when the login did not end).
+std::optional<QString> loginThroughMaster(FakeMaster &master, WaiterSessionController &session,
+                                          const QJsonObject &answer = loginAccepted(),
+                                          const QString &pin = QStringLiteral("1234"));
+// Runs a started login to its end; the same results as above.
+std::optional<QString> finish(const uitest::Started<std::optional<QString>> &run);
 
 } // namespace waitertest
