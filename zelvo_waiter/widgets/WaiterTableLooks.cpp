@@ -65,19 +65,7 @@ QColor kindColor(TableKind kind) {
     return QColor(0xFF2563EB);
 }
 
-QString kindLabel(TableKind kind) {
-    switch (kind) {
-    case TableKind::dining:
-        return QStringLiteral("Table");
-    case TableKind::billiardPool:
-        return QStringLiteral("Billard");
-    case TableKind::snooker:
-        return QStringLiteral("Snooker");
-    case TableKind::consoleVip:
-        return QStringLiteral("PS5 / VIP");
-    }
-    return QStringLiteral("Table");
-}
+QString kindLabel(TableKind kind) { return TableKinds::label(kind); }
 
 QString stationLabel(KitchenStation station) {
     switch (station) {

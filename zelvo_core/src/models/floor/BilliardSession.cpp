@@ -47,20 +47,6 @@ QDateTime resolve(const BilliardSession::Now &now) { return now ? *now : ZelvoCl
 
 QString twoDigits(qint64 n) { return QString::number(n).rightJustified(2, QLatin1Char('0')); }
 
-QString kindWord(TableKind k) {
-    switch (k) {
-    case TableKind::dining:
-        return QStringLiteral("Table");
-    case TableKind::billiardPool:
-        return QStringLiteral("Billard");
-    case TableKind::snooker:
-        return QStringLiteral("Snooker");
-    case TableKind::consoleVip:
-        return QStringLiteral("PS5 / VIP");
-    }
-    return QStringLiteral("Table");
-}
-
 } // namespace
 
 BilliardSession BilliardSession::fromMap(const QJsonObject &m) {
@@ -182,7 +168,7 @@ double BilliardSession::calculateCurrentAmount(const Now &now) const {
 }
 
 QString BilliardSession::buildReceiptLineLabel(const Now &now) const {
-    const QString label = kindWord(_fields.tableKind) + QLatin1Char(' ') + _fields.tableName;
+    const QString label = TableKinds::label(_fields.tableKind) + QLatin1Char(' ') + _fields.tableName;
     switch (_fields.billingMode) {
     case BilliardBillingMode::prepaid:
         return label + QStringLiteral(" · Forfait ") + formatMinutesCompact(_fields.prepaidMinutes);

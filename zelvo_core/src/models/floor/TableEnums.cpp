@@ -104,6 +104,20 @@ QString name(TableKind k) {
 
 QString logText(TableKind k) { return QStringLiteral("TableKind.") + name(k); }
 
+QString label(TableKind k) {
+    switch (k) {
+    case TableKind::dining:
+        return QStringLiteral("Table");
+    case TableKind::billiardPool:
+        return QStringLiteral("Billard");
+    case TableKind::snooker:
+        return QStringLiteral("Snooker");
+    case TableKind::consoleVip:
+        return QStringLiteral("PS5 / VIP");
+    }
+    return QStringLiteral("Table");
+}
+
 } // namespace TableKinds
 
 namespace BilliardBillingModes {

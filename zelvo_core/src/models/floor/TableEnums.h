@@ -39,6 +39,8 @@ namespace TableKinds {
 TableKind fromString(const std::optional<QString> &text);
 QString name(TableKind k);
 QString logText(TableKind k);
+// The French word for the kind, shown on cards and written on billiard lines.
+QString label(TableKind k);
 inline constexpr TableKind all[] = {TableKind::dining, TableKind::billiardPool, TableKind::snooker,
                                     TableKind::consoleVip};
 } // namespace TableKinds
