@@ -1,7 +1,7 @@
 // The app root: screen choice for each link and session state, the pairing
 // placeholder, and the lock that closes every layer above page 0.
+#include "AppFixture.h"
 #include "FakeMasterAnswers.h"
-#include "WaiterTestKit.h"
 #include "ZelvoOverlayHost.h"
 #include "app/ZelvoWaiterApp.h"
 #include "screens/WaiterPinScreen.h"
@@ -15,38 +15,6 @@ using Screen = ZelvoWaiterApp::Screen;
 using State = SatelliteConnectionState;
 
 Q_DECLARE_METATYPE(SatelliteConnectionState)
-
-namespace {
-
-// The app's window on a fake master that accepts every PIN as "Amina Benali".
-struct AppFixture {
-    Stores stores;
-    FakeMaster master;
-    std::unique_ptr<ZelvoWaiterApp> app;
-
-    explicit AppFixture(std::chrono::milliseconds inactivity = std::chrono::seconds(300)) {
-        master.on("POST", waiterAuthPath()).json(200, loginAccepted());
-        ZelvoWaiterApp::Options options;
-        options.client = stores.clientOptions();
-        options.session.inactivityTimeout = inactivity;
-        app = std::make_unique<ZelvoWaiterApp>(options);
-        app->resize(1024, 720);
-        app->show();
-    }
-    ~AppFixture() {
-        app->dispose();
-        app.reset();
-        uitest::drainEvents();
-    }
-    bool connect(const QJsonObject &snapshot = {}) { return connectClient(master, *app->client(), snapshot); }
-    bool login() { return !finish(uitest::start(app->session()->loginWithPin(QStringLiteral("1234")))); }
-    QString rootKey() const {
-        QWidget *root = app->overlayHost()->rootPage();
-        return root ? root->objectName() : QString();
-    }
-};
-
-} // namespace
 
 class TestScreenChoice : public QObject {
     Q_OBJECT
@@ -112,10 +80,7 @@ private slots:
         AppFixture f;
         QVERIFY(f.connect());
         QTRY_COMPARE(f.app->currentScreen(), Screen::pin);
-        QWidget *pin = f.app->overlayHost()->rootPage();
-        pin->setFocus();
-        QTest::keyClicks(pin, QStringLiteral("4321"));
-        QTest::keyClick(pin, Qt::Key_Return);
+        f.typePin(QStringLiteral("4321"));
         QTRY_COMPARE(f.app->currentScreen(), Screen::home);
         QCOMPARE(f.rootKey(), QStringLiteral("waiter_home_screen"));
         QCOMPARE(f.master.lastRequest("POST", waiterAuthPath()).json().value("pin").toString(),
