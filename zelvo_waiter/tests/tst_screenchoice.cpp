@@ -2,12 +2,15 @@
 // placeholder, and the lock that closes every layer above page 0.
 #include "AppFixture.h"
 #include "FakeMasterAnswers.h"
+#include "HomeScreenFixture.h"
 #include "ZelvoOverlayHost.h"
 #include "app/ZelvoWaiterApp.h"
 #include "screens/WaiterPinScreen.h"
+#include "widgets/WaiterTableCard.h"
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTest>
 
 using namespace waitertest;
@@ -118,6 +121,44 @@ private slots:
         QCOMPARE(pageRun.value(), std::nullopt);
         QCOMPARE(sheetRun.value(), std::nullopt);
         QTRY_COMPARE(f.app->currentScreen(), Screen::pin);
+    }
+
+    // A waiter walks away with a table's page or the covers sheet open: the
+    // inactivity lock closes it and the PIN screen shows; nothing is left for
+    // the next person to act on, and the covers never reach the master.
+    void inactivityLockClosesWhatTheWaiterLeftOpen_data() {
+        QTest::addColumn<QString>("tableId");
+        QTest::addColumn<QString>("layerKey");
+        QTest::newRow("the table's page") << "t2"
+                                          << "table_order_placeholder";
+        QTest::newRow("the covers sheet") << "t1"
+                                          << "covers_picker_sheet";
+    }
+    void inactivityLockClosesWhatTheWaiterLeftOpen() {
+        QFETCH(QString, tableId);
+        QFETCH(QString, layerKey);
+        // Each press restarts the lock; the one that matters is the tap on the
+        // table, after which nothing touches the window.
+        AppFixture f({.inactivity = std::chrono::milliseconds(1500)});
+        QVERIFY(f.connect(homeSnapshot()));
+        QTRY_COMPARE(f.app->currentScreen(), Screen::pin);
+        f.typePin(QStringLiteral("1234"));
+        QTRY_COMPARE(f.app->currentScreen(), Screen::home);
+        QTRY_VERIFY(f.card(tableId));
+        QTest::mouseClick(f.card(tableId), Qt::LeftButton);
+        QTRY_VERIFY(f.key(layerKey));
+        QPointer<QWidget> layer = f.key(layerKey);
+        QCOMPARE(f.host()->layerCount(), 1);
+        QVERIFY(f.app->session()->isAuthenticated());
+
+        QTRY_VERIFY_WITH_TIMEOUT(!f.app->session()->isAuthenticated(), 20000);
+        QCOMPARE(f.host()->layerCount(), 0);
+        QTRY_COMPARE(f.app->currentScreen(), Screen::pin);
+        QTRY_VERIFY(!layer || !layer->isVisible());
+        QVERIFY(!f.key(layerKey));
+        QCOMPARE(f.rootKey(), QStringLiteral("waiter_pin_screen"));
+        QTest::qWait(20);
+        QCOMPARE(f.master.requestCount("POST", openTablePath(tableId)), 0);
     }
 
     void revocationLocksOnThePairingScreen() {
