@@ -1,13 +1,16 @@
 // The app root: screen choice for each link and session state, the pairing
 // placeholder, and the lock that closes every layer above page 0.
+#include "AppFixture.h"
 #include "FakeMasterAnswers.h"
-#include "WaiterTestKit.h"
+#include "HomeScreenFixture.h"
 #include "ZelvoOverlayHost.h"
 #include "app/ZelvoWaiterApp.h"
 #include "screens/WaiterPinScreen.h"
+#include "widgets/WaiterTableCard.h"
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTest>
 
 using namespace waitertest;
@@ -15,38 +18,6 @@ using Screen = ZelvoWaiterApp::Screen;
 using State = SatelliteConnectionState;
 
 Q_DECLARE_METATYPE(SatelliteConnectionState)
-
-namespace {
-
-// The app's window on a fake master that accepts every PIN as "Amina Benali".
-struct AppFixture {
-    Stores stores;
-    FakeMaster master;
-    std::unique_ptr<ZelvoWaiterApp> app;
-
-    explicit AppFixture(std::chrono::milliseconds inactivity = std::chrono::seconds(300)) {
-        master.on("POST", waiterAuthPath()).json(200, loginAccepted());
-        ZelvoWaiterApp::Options options;
-        options.client = stores.clientOptions();
-        options.session.inactivityTimeout = inactivity;
-        app = std::make_unique<ZelvoWaiterApp>(options);
-        app->resize(1024, 720);
-        app->show();
-    }
-    ~AppFixture() {
-        app->dispose();
-        app.reset();
-        uitest::drainEvents();
-    }
-    bool connect(const QJsonObject &snapshot = {}) { return connectClient(master, *app->client(), snapshot); }
-    bool login() { return !finish(uitest::start(app->session()->loginWithPin(QStringLiteral("1234")))); }
-    QString rootKey() const {
-        QWidget *root = app->overlayHost()->rootPage();
-        return root ? root->objectName() : QString();
-    }
-};
-
-} // namespace
 
 class TestScreenChoice : public QObject {
     Q_OBJECT
@@ -112,10 +83,7 @@ private slots:
         AppFixture f;
         QVERIFY(f.connect());
         QTRY_COMPARE(f.app->currentScreen(), Screen::pin);
-        QWidget *pin = f.app->overlayHost()->rootPage();
-        pin->setFocus();
-        QTest::keyClicks(pin, QStringLiteral("4321"));
-        QTest::keyClick(pin, Qt::Key_Return);
+        f.typePin(QStringLiteral("4321"));
         QTRY_COMPARE(f.app->currentScreen(), Screen::home);
         QCOMPARE(f.rootKey(), QStringLiteral("waiter_home_screen"));
         QCOMPARE(f.master.lastRequest("POST", waiterAuthPath()).json().value("pin").toString(),
@@ -153,6 +121,44 @@ private slots:
         QCOMPARE(pageRun.value(), std::nullopt);
         QCOMPARE(sheetRun.value(), std::nullopt);
         QTRY_COMPARE(f.app->currentScreen(), Screen::pin);
+    }
+
+    // A waiter walks away with a table's page or the covers sheet open: the
+    // inactivity lock closes it and the PIN screen shows; nothing is left for
+    // the next person to act on, and the covers never reach the master.
+    void inactivityLockClosesWhatTheWaiterLeftOpen_data() {
+        QTest::addColumn<QString>("tableId");
+        QTest::addColumn<QString>("layerKey");
+        QTest::newRow("the table's page") << "t2"
+                                          << "table_order_placeholder";
+        QTest::newRow("the covers sheet") << "t1"
+                                          << "covers_picker_sheet";
+    }
+    void inactivityLockClosesWhatTheWaiterLeftOpen() {
+        QFETCH(QString, tableId);
+        QFETCH(QString, layerKey);
+        // Each press restarts the lock; the one that matters is the tap on the
+        // table, after which nothing touches the window.
+        AppFixture f({.inactivity = std::chrono::milliseconds(1500)});
+        QVERIFY(f.connect(homeSnapshot()));
+        QTRY_COMPARE(f.app->currentScreen(), Screen::pin);
+        f.typePin(QStringLiteral("1234"));
+        QTRY_COMPARE(f.app->currentScreen(), Screen::home);
+        QTRY_VERIFY(f.card(tableId));
+        QTest::mouseClick(f.card(tableId), Qt::LeftButton);
+        QTRY_VERIFY(f.key(layerKey));
+        QPointer<QWidget> layer = f.key(layerKey);
+        QCOMPARE(f.host()->layerCount(), 1);
+        QVERIFY(f.app->session()->isAuthenticated());
+
+        QTRY_VERIFY_WITH_TIMEOUT(!f.app->session()->isAuthenticated(), 20000);
+        QCOMPARE(f.host()->layerCount(), 0);
+        QTRY_COMPARE(f.app->currentScreen(), Screen::pin);
+        QTRY_VERIFY(!layer || !layer->isVisible());
+        QVERIFY(!f.key(layerKey));
+        QCOMPARE(f.rootKey(), QStringLiteral("waiter_pin_screen"));
+        QTest::qWait(20);
+        QCOMPARE(f.master.requestCount("POST", openTablePath(tableId)), 0);
     }
 
     void revocationLocksOnThePairingScreen() {

@@ -1,0 +1,60 @@
+#include "AppFixture.h"
+
+#include "screens/WaiterHomeScreen.h"
+#include "widgets/WaiterTableCard.h"
+#include "widgets/WaiterTableGrid.h"
+
+#include <QTest>
+
+namespace waitertest {
+
+AppFixture::AppFixture(const AppSetup &setup) {
+    master.on("POST", waiterAuthPath()).json(200, loginAccepted());
+    if (setup.dark) stores.setPref(WaiterSessionController::_kThemeMode(), QStringLiteral("dark"));
+    ZelvoWaiterApp::Options options;
+    options.client = stores.clientOptions();
+    options.session.inactivityTimeout = setup.inactivity;
+    app = std::make_unique<ZelvoWaiterApp>(options);
+    app->resize(setup.size);
+    app->show();
+}
+
+AppFixture::~AppFixture() {
+    app->dispose();
+    app.reset();
+    uitest::drainEvents();
+}
+
+bool AppFixture::connect(const QJsonObject &snapshot) {
+    return connectClient(master, *app->client(), snapshot);
+}
+
+bool AppFixture::login() {
+    return !finish(uitest::start(app->session()->loginWithPin(QStringLiteral("1234"))));
+}
+
+void AppFixture::typePin(const QString &pin) const {
+    QWidget *screen = host()->rootPage();
+    if (!screen) return;
+    screen->setFocus();
+    QTest::keyClicks(screen, pin);
+    QTest::keyClick(screen, Qt::Key_Return);
+}
+
+QString AppFixture::rootKey() const {
+    QWidget *root = host()->rootPage();
+    return root ? root->objectName() : QString();
+}
+
+WaiterHomeScreen *AppFixture::home() const { return qobject_cast<WaiterHomeScreen *>(host()->rootPage()); }
+
+WaiterTableCard *AppFixture::card(const QString &tableId) const {
+    WaiterHomeScreen *screen = home();
+    return screen ? screen->grid()->cardFor(tableId) : nullptr;
+}
+
+void AppFixture::tap(const QString &name) const {
+    if (QWidget *w = key(name)) QTest::mouseClick(w, Qt::LeftButton);
+}
+
+} // namespace waitertest

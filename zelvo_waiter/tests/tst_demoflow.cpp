@@ -1,0 +1,130 @@
+// Demo mode end to end through the app's real window: the demo restaurant,
+// the demo waiter's PIN on the PIN screen, the home screen on the demo's
+// floor plan, and a free table opened with its covers; pictures of that home
+// screen in both themes, wide and narrow (build/screens/, never committed).
+#include "AppFixture.h"
+#include "demo/DemoRestaurant.h"
+#include "screens/WaiterHomeScreen.h"
+#include "widgets/CoversPickerSheet.h"
+#include "widgets/WaiterTableCard.h"
+#include "widgets/WaiterTableGrid.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QLabel>
+#include <QSet>
+#include <QTest>
+
+using namespace waitertest;
+using Screen = ZelvoWaiterApp::Screen;
+
+namespace {
+
+DemoRestaurantData demoData() { return DemoRestaurant::build(QDateTime::currentDateTime()); }
+
+// Enters the demo on the app's client and logs the demo waiter in on the PIN
+// screen. False when a step did not come.
+bool enterDemoAndLogIn(AppFixture &f) {
+    f.app->client()->enterDemoMode();
+    for (int i = 0; i < 200 && f.app->currentScreen() != Screen::pin; ++i) QTest::qWait(10);
+    if (f.app->currentScreen() != Screen::pin) return false;
+    f.typePin(demoData().waiter.pin);
+    for (int i = 0; i < 300 && f.app->currentScreen() != Screen::home; ++i) QTest::qWait(10);
+    return f.app->currentScreen() == Screen::home;
+}
+
+std::optional<RestaurantTable> tableOf(const ZelvoSatelliteClient *client, const QString &id) {
+    const QList<RestaurantTable> tables = client->tables();
+    for (const RestaurantTable &t : tables) {
+        if (t.id() == id) return t;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+class TestDemoFlow : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup() { uitest::drainEvents(); }
+
+    void demoWaiterOpensAFreeTable() {
+        AppFixture f({.size = QSize(1280, 800)});
+        QCOMPARE(f.app->currentScreen(), Screen::pairing);
+        QVERIFY(enterDemoAndLogIn(f));
+        const DemoRestaurantData demo = demoData();
+        WaiterSessionController *session = f.app->session();
+        QCOMPARE(session->waiterName(), std::optional<QString>(demo.waiter.name));
+        QCOMPARE(uitest::byKey<QLabel>(f.app.get(), "waiter_home_name")->text(), demo.waiter.name);
+        QCOMPARE(uitest::byKey<QLabel>(f.app.get(), "waiter_home_store")->text(), demo.storeName);
+
+        // Every demo table has its card.
+        QSet<QString> demoIds;
+        for (const RestaurantTable &t : demo.tables) demoIds.insert(t.id());
+        const auto shown = [&f] {
+            const QStringList order = f.home()->grid()->order();
+            return QSet<QString>(order.cbegin(), order.cend());
+        };
+        QTRY_COMPARE(shown(), demoIds);
+        WaiterTableCard *t4 = f.card("demo_t4");
+        QVERIFY(t4);
+        QCOMPARE(t4->view().status, TableStatus::free);
+        QCOMPARE(t4->view().bottomText, QStringLiteral("Ouvrir la table"));
+
+        // The free T4: the covers sheet, three guests, confirmed.
+        QTest::mouseClick(t4, Qt::LeftButton);
+        QTRY_VERIFY(f.key("covers_picker_sheet"));
+        QCOMPARE(uitest::byKey<CoversPickerSheet>(f.app.get(), "covers_picker_sheet")->selectedCovers(), 2);
+        f.tap("covers_tile_3");
+        QCOMPARE(uitest::byKey<QAbstractButton>(f.app.get(), "covers_confirm_open_btn")->text(),
+                 QStringLiteral("Ouvrir la table · 3 couverts"));
+        f.tap("covers_confirm_open_btn");
+
+        // The table's page is pushed over the home screen...
+        QTRY_VERIFY(f.key("table_order_placeholder"));
+        QCOMPARE(uitest::byKey<QLabel>(f.app.get(), "table_order_title")->text(), QStringLiteral("T4"));
+        QCOMPARE(f.host()->layerCount(), 1);
+        // ...and the demo seated the table for this waiter.
+        const std::optional<RestaurantTable> seated = tableOf(f.app->client(), "demo_t4");
+        QVERIFY(seated);
+        QCOMPARE(seated->status(), TableStatus::occupied);
+        QCOMPARE(seated->guestCount(), 3);
+        QCOMPARE(seated->waiterName(), std::optional<QString>(demo.waiter.name));
+        QVERIFY(seated->seatedAt());
+        QTRY_COMPARE(f.card("demo_t4")->view().status, TableStatus::occupied);
+        QVERIFY(!f.home()->isOpeningTable());
+        // Nothing of it went to a master.
+        QCOMPARE(f.master.requestCount(), 0);
+
+        // Back on the home screen, the card stays occupied.
+        f.tap("table_order_back_btn");
+        QTRY_COMPARE(f.host()->layerCount(), 0);
+        QCOMPARE(f.card("demo_t4")->view().status, TableStatus::occupied);
+        QCOMPARE(f.card("demo_t4")->view().seatsText, QStringLiteral("3/2"));
+    }
+
+    void screenshots_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("demo_home_light_wide") << QSize(1280, 800) << false;
+        QTest::newRow("demo_home_dark_wide") << QSize(1280, 800) << true;
+        QTest::newRow("demo_home_light_narrow") << QSize(420, 800) << false;
+        QTest::newRow("demo_home_dark_narrow") << QSize(420, 800) << true;
+    }
+    void screenshots() {
+        QFETCH(QSize, size);
+        QFETCH(bool, dark);
+        AppFixture f({.dark = dark, .size = size});
+        QVERIFY(enterDemoAndLogIn(f));
+        QCOMPARE(f.app->session()->isDarkMode(), dark);
+        QTRY_COMPARE(f.app->size(), size);
+        QTest::qWait(100);
+        const QImage picture = f.app->grab().toImage();
+        QVERIFY(!picture.isNull());
+        QDir().mkpath(QStringLiteral(ZELVO_SCREENSHOT_DIR));
+        QVERIFY(picture.save(QStringLiteral(ZELVO_SCREENSHOT_DIR "/%1.png").arg(QTest::currentDataTag())));
+    }
+};
+
+QTEST_MAIN(TestDemoFlow)
+#include "tst_demoflow.moc"
