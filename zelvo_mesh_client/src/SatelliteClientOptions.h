@@ -21,7 +21,9 @@ struct SatelliteClientOptions {
     QString settingsFile;
     // Secure credential store; none: the platform keychain (service "zelvo_waiter").
     std::shared_ptr<SecureStore> secureStore;
-    // The parts other work builds; none: one that does nothing.
+    // The parts another part waits for; none: the client's own (announcement
+    // listener, reconnect loop with failover and refresh, offline outbox, media
+    // cache).
     std::shared_ptr<DiscoveryHook> discovery;
     std::shared_ptr<LinkRecovery> recovery;
     std::shared_ptr<OutboxHook> outbox;
@@ -34,5 +36,8 @@ struct SatelliteClientOptions {
     std::function<QStringList()> localAddresses;
     // Port of the health probe of the subnet scan.
     quint16 healthProbePort = 8089;
+    // The /24 prefixes the subnet scan walks ("127.0.0" in tests), used as
+    // given; none: those of localAddresses.
+    std::function<QStringList()> subnetPrefixes;
     LinkTimings timings;
 };

@@ -4,7 +4,11 @@
 #include "link/DiscoveryHook.h"
 #include "link/EventStream.h"
 #include "link/LinkRecovery.h"
+#include "link/ListeningDiscovery.h"
+#include "link/MasterDiscovery.h"
 #include "link/MasterEvents.h"
+#include "link/SubnetPrefixes.h"
+#include "link/SubnetScanner.h"
 #include "media/MediaCache.h"
 #include "requests/MasterRequest.h"
 #include "requests/MasterUrl.h"
@@ -27,7 +31,6 @@ ZelvoSatelliteClient::ZelvoSatelliteClient(Options options, QObject *parent)
     : QObject(parent)
     , _options(std::move(options)) {
     if (!_options.secureStore) _options.secureStore = std::make_shared<KeychainSecureStore>();
-    if (!_options.discovery) _options.discovery = std::make_shared<NoDiscoveryHook>();
     if (!_options.recovery) _options.recovery = std::make_shared<NoLinkRecovery>();
     if (!_options.outbox) _options.outbox = std::make_shared<NoOutboxHook>();
     if (!_options.mediaCache) _options.mediaCache = std::make_shared<NoMediaCache>();
@@ -36,6 +39,32 @@ ZelvoSatelliteClient::ZelvoSatelliteClient(Options options, QObject *parent)
     _http = new QNetworkAccessManager(this);
     configureMasterNetworkAccess(_http);
     _state.setCurrencySymbol(ZelvoCurrency::defaultSymbol());
+
+    // ---- Discovery ----
+    _masterDiscovery = new MasterDiscovery(
+        _discoveredMasters,
+        {
+            .port = _options.udpPort,
+            .bindAddress = _options.udpBindAddress,
+            .prunePeriod = _options.timings.discoveryPrunePeriod,
+            .silenceLimit = _options.timings.discoverySilenceLimit,
+        },
+        [this] { _safeNotifyListeners(); }, this);
+    std::function<QStringList()> prefixes = _options.subnetPrefixes;
+    if (!prefixes && _options.localAddresses) {
+        prefixes = [addresses = _options.localAddresses] {
+            return subnetprefixes::fromAddresses(addresses());
+        };
+    }
+    _subnetScanner = new SubnetScanner(
+        _discoveredMasters, _http,
+        {
+            .prefixes = std::move(prefixes),
+            .healthPort = _options.healthProbePort,
+            .probeDeadline = _options.timings.healthProbeDeadline,
+        },
+        [this] { _safeNotifyListeners(); }, this);
+    if (!_options.discovery) _options.discovery = std::make_shared<ListeningDiscovery>(_masterDiscovery);
 
     _stream = new EventStream(_options.timings,
                               {
@@ -160,6 +189,10 @@ void ZelvoSatelliteClient::dispose() {
     _stream->dispose();
     _requestPath->dispose();
     _offlineOutbox->dispose();
+    // ---- Discovery ----
+    _masterDiscovery->dispose();
+    _subnetScanner->dispose();
+
     abortPendingRequests(_http);
     _options.mediaCache->dispose();
 
@@ -191,11 +224,19 @@ std::optional<PairingPayload> ZelvoSatelliteClient::parsePairingPayload(const QS
 }
 
 QCoro::Task<> ZelvoSatelliteClient::startDiscovery() {
+    Self self(this);
+    if (_disposed) co_return;
+    // The part is held here too: the client may go away while it works.
     const auto discovery = _options.discovery;
+    // A running discovery is replaced.
+    co_await discovery->stop();
+    if (!self || self->_disposed) co_return;
+    if (_session->enterDiscovering()) _safeNotifyListeners();
     co_await discovery->start();
 }
 
 QCoro::Task<> ZelvoSatelliteClient::stopDiscovery() {
+    if (_disposed) co_return;
     const auto discovery = _options.discovery;
     co_await discovery->stop();
 }
@@ -204,6 +245,18 @@ QCoro::Task<> ZelvoSatelliteClient::refreshSnapshot() {
     const auto recovery = _options.recovery;
     co_await recovery->refreshSnapshot();
 }
+
+// ---- Discovery ------------------------------------------------------------------------
+
+QCoro::Task<QList<DiscoveredMasterPos>> ZelvoSatelliteClient::scanLocalSubnet() {
+    if (_disposed) co_return QList<DiscoveredMasterPos>{};
+    // The scanner checks its own lifetime after every wait; it is held here
+    // so that a client gone during the scan ends the task with what was found.
+    QPointer<SubnetScanner> scanner = _subnetScanner;
+    co_return co_await scanner->scanLocalSubnet();
+}
+
+quint16 ZelvoSatelliteClient::discoveryListenPort() const { return _masterDiscovery->boundPort(); }
 
 // ---- Notification and streams ---------------------------------------------------
 
@@ -270,7 +323,7 @@ RequestPath::Headers ZelvoSatelliteClient::_authHeaders(bool includeJsonContentT
 
 // ---- Getters ------------------------------------------------------------------------
 
-bool ZelvoSatelliteClient::isScanningSubnet() const { return _options.discovery->isScanningSubnet(); }
+bool ZelvoSatelliteClient::isScanningSubnet() const { return _subnetScanner->isScanningSubnet(); }
 
 std::optional<QString> ZelvoSatelliteClient::masterBaseUrl() const {
     const std::optional<QString> &ip = _session->masterIp();

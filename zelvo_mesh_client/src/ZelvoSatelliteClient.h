@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SatelliteClientOptions.h"
+#include "link/DiscoveredMasters.h"
 #include "link/EventDispatcher.h"
 #include "link/LinkSession.h"
 #include "link/PairingPayload.h"
@@ -17,7 +18,9 @@
 class ClientPreferences;
 class OfflineOutbox;
 class EventStream;
+class MasterDiscovery;
 class QNetworkAccessManager;
+class SubnetScanner;
 struct StateChange;
 
 // The terminal's one connection to the master till and its one store of the
@@ -65,6 +68,17 @@ public:
     QCoro::Task<> stopDiscovery();
     // Asks the master for a fresh snapshot (HTTP, else the event stream).
     QCoro::Task<> refreshSnapshot();
+
+    // ---- Discovery ----
+    // The masters heard or found, by store name (case-insensitive), then ip.
+    QList<DiscoveredMasterPos> discoveredMasters() const { return _discoveredMasters.sorted(); }
+    // Asks every host of the local /24 subnets for the master's health answer;
+    // gives the masters this scan found (the discovered ones at once while a
+    // scan already runs). isScanningSubnet is true while it runs.
+    QCoro::Task<QList<DiscoveredMasterPos>> scanLocalSubnet();
+    // The port the announcement listener is bound to (Options::udpPort 0 lets
+    // the system choose: a test sends its announcements there); 0 while off.
+    quint16 discoveryListenPort() const;
 
     // ---- Getters ----
     SatelliteAppType appType() const { return _session->appType(); }
@@ -153,6 +167,11 @@ private:
     Options _options;
     std::shared_ptr<ClientPreferences> _prefs;
     QNetworkAccessManager *_http = nullptr;
+    // ---- Discovery ----
+    // Before the listener and the scanner, which write into it.
+    DiscoveredMasters _discoveredMasters;
+    MasterDiscovery *_masterDiscovery = nullptr;
+    SubnetScanner *_subnetScanner = nullptr;
     MasterState _state;
     EventStream *_stream = nullptr;
     LinkSession *_session = nullptr;

@@ -4,8 +4,8 @@
 // each keeps what it was asked and with what, and otherwise does what the
 // defaults do (nothing).
 
-#include "link/LinkRecovery.h"
 #include "link/DiscoveryHook.h"
+#include "link/LinkRecovery.h"
 #include "media/MediaCache.h"
 #include "requests/OutboxHook.h"
 
@@ -25,7 +25,6 @@ struct RecordingDiscovery : DiscoveryHook {
         ++stops;
         co_return;
     }
-    bool isScanningSubnet() const override { return false; }
 };
 
 struct RecordingRecovery : LinkRecovery {

@@ -142,7 +142,8 @@ private slots:
         QCOMPARE(client.storeName(), QStringLiteral("Chez Test"));
         QCOMPARE(client.currencySymbol(), QStringLiteral("€"));
         QCOMPARE(ZelvoCurrency::defaultSymbol(), QStringLiteral("€"));
-        QCOMPARE(client.connectionState(), SatelliteConnectionState::disconnected);
+        // Discovery took over the link's state.
+        QCOMPARE(client.connectionState(), SatelliteConnectionState::discovering);
     }
 
     // The stored master refuses: a pairing request or a revocation keeps its
@@ -154,8 +155,8 @@ private slots:
         QTest::newRow("pairing required")
             << "PAIRING_REQUIRED" << SatelliteConnectionState::pairingRequired << false;
         QTest::newRow("revoked") << "DEVICE_REVOKED" << SatelliteConnectionState::revoked << false;
-        QTest::newRow("other refusal") << "NOPE" << SatelliteConnectionState::disconnected << true;
-        QTest::newRow("unreachable") << "" << SatelliteConnectionState::disconnected << true;
+        QTest::newRow("other refusal") << "NOPE" << SatelliteConnectionState::discovering << true;
+        QTest::newRow("unreachable") << "" << SatelliteConnectionState::discovering << true;
     }
     void restartWithValidLeaseAndFailingMaster() {
         QFETCH(QString, refusal);

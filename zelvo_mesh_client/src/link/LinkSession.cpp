@@ -1,9 +1,9 @@
 #include "link/LinkSession.h"
 
+#include "link/DiscoveryHook.h"
 #include "link/EventStream.h"
 #include "link/LinkLog.h"
 #include "link/LinkRecovery.h"
-#include "link/DiscoveryHook.h"
 #include "link/PairingPayload.h"
 #include "requests/MasterRequest.h"
 #include "requests/MasterUrl.h"
@@ -450,6 +450,23 @@ void LinkSession::handleHeartbeatTimeout() {
     _connectionState = SatelliteConnectionState::disconnected;
     _callbacks.notify();
     _parts.recovery->scheduleReconnect();
+}
+
+// ---- Discovery and recovery ------------------------------------------------------------
+
+bool LinkSession::enterDiscovering() {
+    if (_disposed) return false;
+    if (_connectionState != SatelliteConnectionState::disconnected &&
+        _connectionState != SatelliteConnectionState::discovering) {
+        return false;
+    }
+    _connectionState = SatelliteConnectionState::discovering;
+    return true;
+}
+
+void LinkSession::setMaster(std::optional<QString> ip, int port) {
+    _masterIp = std::move(ip);
+    _masterPort = port;
 }
 
 QCoro::Task<> LinkSession::applyLeaseRefreshed(QJsonObject payload) {

@@ -90,6 +90,16 @@ public:
     void handleStreamLost();
     void handleHeartbeatTimeout();
 
+    // ---- Discovery and recovery ----
+    // Discovery starts: disconnected (or discovering) becomes discovering; true
+    // when the state is now discovering (the owner notifies), false in any other
+    // state, which is left as it is.
+    bool enterDiscovering();
+    // The failover's switch of master, in memory only (the failover stores it).
+    void setMaster(std::optional<QString> ip, int port);
+    // Automatic reconnection is switched off (disconnect, dispose).
+    bool isReconnectStopped() const { return _stopReconnect; }
+
     // ---- State ----
     SatelliteAppType appType() const { return _appType; }
     const QString &deviceId() const { return _deviceId; }
