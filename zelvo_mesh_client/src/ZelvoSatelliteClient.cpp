@@ -7,6 +7,7 @@
 #include "link/ListeningDiscovery.h"
 #include "link/MasterDiscovery.h"
 #include "link/MasterEvents.h"
+#include "link/ReconnectingRecovery.h"
 #include "link/SubnetPrefixes.h"
 #include "link/SubnetScanner.h"
 #include "media/MediaCache.h"
@@ -14,6 +15,8 @@
 #include "requests/MasterUrl.h"
 #include "requests/OfflineOutbox.h"
 #include "requests/OutboxHook.h"
+#include "requests/StoredOutbox.h"
+#include "state/ReplayedWrites.h"
 #include "state/SnapshotApplier.h"
 #include "storage/ClientPreferences.h"
 #include "storage/KeychainSecureStore.h"
@@ -31,8 +34,6 @@ ZelvoSatelliteClient::ZelvoSatelliteClient(Options options, QObject *parent)
     : QObject(parent)
     , _options(std::move(options)) {
     if (!_options.secureStore) _options.secureStore = std::make_shared<KeychainSecureStore>();
-    if (!_options.recovery) _options.recovery = std::make_shared<NoLinkRecovery>();
-    if (!_options.outbox) _options.outbox = std::make_shared<NoOutboxHook>();
     if (!_options.mediaCache) _options.mediaCache = std::make_shared<NoMediaCache>();
     _prefs = std::make_shared<ClientPreferences>(_options.settingsFile, _options.secureStore);
 
@@ -65,6 +66,18 @@ ZelvoSatelliteClient::ZelvoSatelliteClient(Options options, QObject *parent)
         },
         [this] { _safeNotifyListeners(); }, this);
     if (!_options.discovery) _options.discovery = std::make_shared<ListeningDiscovery>(_masterDiscovery);
+
+    // ---- Recovery ----
+    if (!_options.recovery) {
+        _options.recovery = std::make_shared<ReconnectingRecovery>(_recoveryDependencies(), this);
+    }
+
+    // ---- Offline outbox ----
+    _offlineOutbox = new OfflineOutbox(_prefs, this);
+    if (!_options.outbox) {
+        _options.outbox =
+            std::make_shared<StoredOutbox>(_offlineOutbox, [this] { return _replayOfflineOutbox(); });
+    }
 
     _stream = new EventStream(_options.timings,
                               {
@@ -108,7 +121,6 @@ ZelvoSatelliteClient::ZelvoSatelliteClient(Options options, QObject *parent)
         },
         this);
 
-    _offlineOutbox = new OfflineOutbox(_prefs, this);
     _requestPath =
         new RequestPath({
                             .http = _http,
@@ -189,6 +201,8 @@ void ZelvoSatelliteClient::dispose() {
     _stream->dispose();
     _requestPath->dispose();
     _offlineOutbox->dispose();
+    // ---- Recovery ----
+    _options.recovery->cancelReconnect();
     // ---- Discovery ----
     _masterDiscovery->dispose();
     _subnetScanner->dispose();
@@ -315,6 +329,67 @@ QCoro::Task<QJsonObject> ZelvoSatelliteClient::_postRpc(QString path, QJsonObjec
     _lastRpcError = outcome.lastRpcError;
     if (outcome.outboxChanged) _safeNotifyListeners();
     co_return outcome.result;
+}
+
+// ---- Recovery ------------------------------------------------------------------------
+
+LinkRecoveryDependencies ZelvoSatelliteClient::_recoveryDependencies() {
+    return LinkRecoveryDependencies{
+        .http = _http,
+        .timings =
+            {
+                .reconnectStep = _options.timings.reconnectStep,
+                .probeDeadline = _options.timings.failoverProbeDeadline,
+                .refreshDeadline = _options.timings.requestDeadline,
+            },
+        .isDisposed = [this] { return _disposed; },
+        .stopReconnect = [this] { return _session->isReconnectStopped(); },
+        .connectionState = [this] { return _session->connectionState(); },
+        .isDemoMode = [this] { return _session->isDemoMode(); },
+        .masterIp = [this] { return _session->masterIp(); },
+        .masterPort = [this] { return _session->masterPort(); },
+        .masterBaseUrl = [this] { return masterBaseUrl(); },
+        .lastErrorCode = [this] { return _session->lastErrorCode(); },
+        .failoverCandidates = [this] { return _state.failoverCandidates(); },
+        .deviceId = [this] { return _session->deviceId(); },
+        .linkEpoch = [this] { return _session->linkGeneration(); },
+        .requestHeaders = [this] { return _authHeaders(true); },
+        .connectToMaster = [this](QString ip, int port) { return connectToMaster(std::move(ip), port); },
+        .applySnapshot =
+            [this](const QJsonObject &snapshot) {
+                _applyToState(
+                    [&snapshot](MasterState &s) { return masterstate::applySnapshot(s, snapshot); });
+            },
+        .persistConnectionState = [this] { return _session->persistConnectionState(); },
+        .setMaster = [this](std::optional<QString> ip,
+                            int port) { _session->setMaster(std::move(ip), port); },
+        .notify = [this] { _safeNotifyListeners(); },
+        .handleAuthRejection =
+            [this](QJsonObject answer, int status) {
+                return _session->handleAuthRejection(std::move(answer), status);
+            },
+        .sendOnStream = [this](const QByteArray &json) { return _stream->isOpen() && _stream->send(json); },
+    };
+}
+
+// ---- Offline outbox ---------------------------------------------------------------------
+
+QCoro::Task<int> ZelvoSatelliteClient::_replayOfflineOutbox() {
+    Self self(this);
+    if (_disposed) co_return 0;
+    QPointer<RequestPath> requests = _requestPath;
+    // Applied without notifying: the replay notifies once at its end. The path
+    // stops applying once disposed, which the client is before it goes.
+    const FlushOutcome outcome =
+        co_await requests->flushOfflineOutbox([this](const OutboxReplayApplication &application) {
+            _applyToState(
+                [&application](MasterState &s) { return masterstate::applyReplayedWrite(s, application); });
+        });
+    if (!self || self->_disposed) co_return outcome.accepted;
+    if (outcome.refused > 0) _lastRpcError = outcome.lastRpcError;
+    if (outcome.accepted > 0 || outcome.refused > 0) _safeNotifyListeners();
+    if (outcome.accepted > 0 && _session->isConnected()) startDetached(refreshSnapshot());
+    co_return outcome.accepted;
 }
 
 RequestPath::Headers ZelvoSatelliteClient::_authHeaders(bool includeJsonContentType) const {

@@ -3,6 +3,7 @@
 #include "SatelliteClientOptions.h"
 #include "link/DiscoveredMasters.h"
 #include "link/EventDispatcher.h"
+#include "link/LinkRecoveryDependencies.h"
 #include "link/LinkSession.h"
 #include "link/PairingPayload.h"
 #include "requests/RequestPath.h"
@@ -163,6 +164,16 @@ private:
     QCoro::Task<QJsonObject> _postRpc(QString path, QJsonObject body, RpcOptions options = {});
     // The device headers and the bearer lease of every request to the master.
     RequestPath::Headers _authHeaders(bool includeJsonContentType = true) const;
+
+    // ---- Recovery ----
+    // What the reconnect loop, the failover and the refresh read and call of the client.
+    LinkRecoveryDependencies _recoveryDependencies();
+
+    // ---- Offline outbox ----
+    // Replays the queued writes and applies their answers; sets lastRpcError
+    // when the master refused one, notifies once, and refreshes the snapshot
+    // (without waiting) when the master took some. Gives how many it took.
+    QCoro::Task<int> _replayOfflineOutbox();
 
     Options _options;
     std::shared_ptr<ClientPreferences> _prefs;

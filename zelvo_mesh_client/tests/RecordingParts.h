@@ -31,8 +31,10 @@ struct RecordingRecovery : LinkRecovery {
     int reconnectsScheduled = 0;
     int reconnectsCancelled = 0;
     int refreshes = 0;
+    int attemptResets = 0;
     void scheduleReconnect() override { ++reconnectsScheduled; }
     void cancelReconnect() override { ++reconnectsCancelled; }
+    void resetAttempts() override { ++attemptResets; }
     QCoro::Task<> refreshSnapshot() override {
         ++refreshes;
         co_return;

@@ -3,7 +3,7 @@
 #include <QCoro/QCoroTask>
 
 // Getting back to the master's current state: reconnecting after the link was
-// lost (and later the failover to a standby), and asking for a fresh snapshot.
+// lost (with the failover to a standby), and asking for a fresh snapshot.
 class LinkRecovery {
 public:
     virtual ~LinkRecovery() = default;
@@ -12,14 +12,8 @@ public:
     virtual void scheduleReconnect() = 0;
     // A connection or disconnection by the user replaces any pending retry.
     virtual void cancelReconnect() = 0;
+    // The link is up: the next loss starts again at the shortest delay.
+    virtual void resetAttempts() = 0;
     // Asks the master for a fresh snapshot (HTTP, else the event stream).
     virtual QCoro::Task<> refreshSnapshot() = 0;
-};
-
-// Until reconnect and refresh are built: never retries, never refreshes.
-class NoLinkRecovery : public LinkRecovery {
-public:
-    void scheduleReconnect() override {}
-    void cancelReconnect() override {}
-    QCoro::Task<> refreshSnapshot() override { co_return; }
 };

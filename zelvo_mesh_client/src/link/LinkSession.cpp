@@ -318,6 +318,7 @@ QCoro::Task<bool> LinkSession::_acceptAuthentication(QJsonObject answer, QString
         co_return false;
     }
 
+    _parts.recovery->resetAttempts();
     co_await _parts.discovery->stop();
     if (_superseded(self, generation)) co_return false;
     _connectionState = SatelliteConnectionState::connected;

@@ -14,11 +14,3 @@ public:
     // Replays the queued writes; gives how many the master took.
     virtual QCoro::Task<int> flush() = 0;
 };
-
-// Until the outbox is built: always empty.
-class NoOutboxHook : public OutboxHook {
-public:
-    QCoro::Task<> load() override { co_return; }
-    bool isEmpty() const override { return true; }
-    QCoro::Task<int> flush() override { co_return 0; }
-};

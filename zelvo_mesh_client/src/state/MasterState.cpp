@@ -124,3 +124,13 @@ std::optional<qint64> MasterState::openTableVersionFor(const QString &tableId) c
     if (it == _openTabs.versions.constEnd()) return std::nullopt;
     return *it;
 }
+
+void MasterState::setOpenTableLines(const QString &tableId, QList<CartItem> lines,
+                                    QList<QJsonObject> unreadable) {
+    _openTabs.items.insert(tableId, std::move(lines));
+    if (unreadable.isEmpty()) {
+        _openTabs.unreadableLines.remove(tableId);
+    } else {
+        _openTabs.unreadableLines.insert(tableId, std::move(unreadable));
+    }
+}

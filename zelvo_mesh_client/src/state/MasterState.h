@@ -139,6 +139,11 @@ public:
     void removeOpenTab(const QString &tableId) { _openTabs.remove(tableId); }
     void mergeOpenTableVersions(const QJsonObject &versions) { _openTabs.mergeVersions(versions); }
     void clearOpenTableVersions() { _openTabs.versions.clear(); }
+    // The lines of a write's answer: those read, and those kept aside unread.
+    void setOpenTableLines(const QString &tableId, QList<CartItem> lines, QList<QJsonObject> unreadable);
+    void setOpenTableVersion(const QString &tableId, qint64 version) {
+        _openTabs.versions.insert(tableId, version);
+    }
 
 private:
     void _reindexTables();
