@@ -9,8 +9,10 @@ AsciiDigitsFilter::AsciiDigitsFilter(QLineEdit *field, int maxLength)
     , _field(field)
     , _maxLength(maxLength)
     , _current(field->text()) {
-    // textChanged comes first for every change, textEdited after it only for
-    // the user's own.
+    // textEdited (the user's own edits only) and textChanged (every change)
+    // come in an order Qt does not promise, and a change made inside
+    // textEdited is followed by a textChanged carrying the edit it replaced:
+    // the field's own text is read each time.
     connect(field, &QLineEdit::textChanged, this, &AsciiDigitsFilter::_onTextChanged);
     connect(field, &QLineEdit::textEdited, this, &AsciiDigitsFilter::_onTextEdited);
 }
@@ -31,16 +33,20 @@ std::optional<QString> AsciiDigitsFilter::clean(const QString &text, int maxLeng
     return out;
 }
 
-void AsciiDigitsFilter::_onTextChanged(const QString &text) {
+void AsciiDigitsFilter::_onTextChanged(const QString &) {
+    const QString actual = _field->text();
+    if (actual == _current) return;
     _before = _current;
-    _current = text;
+    _current = actual;
 }
 
 void AsciiDigitsFilter::_onTextEdited(const QString &text) {
     const std::optional<QString> cleaned = clean(text, _maxLength);
     if (cleaned && *cleaned == text) return;
     const int cursor = _field->cursorPosition();
-    const QString restored = cleaned ? *cleaned : _before;
+    // The text before this edit, whichever signal came first.
+    const QString previous = _current == text ? _before : _current;
+    const QString restored = cleaned ? *cleaned : previous;
     const int shift = int(text.size() - restored.size());
     _field->setText(restored);
     _field->setCursorPosition(qBound(0, cursor - shift, int(restored.size())));

@@ -69,7 +69,8 @@ PairingRevokedBanner::PairingRevokedBanner(QWidget *parent)
     _message->setWordWrap(true);
     column->addWidget(_message);
     column->addSpacing(14);
-    auto *buttons = new QHBoxLayout;
+    auto *buttons = new QBoxLayout(QBoxLayout::LeftToRight);
+    _buttons = buttons;
     buttons->setSpacing(10);
     _retry = new PairingButton(PairingButton::Kind::filled, QStringLiteral("Réessayer"), this);
     _retry->setObjectName(QStringLiteral("zelvo_revoked_retry_btn"));
@@ -82,6 +83,10 @@ PairingRevokedBanner::PairingRevokedBanner(QWidget *parent)
     buttons->addWidget(_change);
     buttons->addStretch(1);
     column->addLayout(buttons);
+}
+
+void PairingRevokedBanner::setNarrow(bool narrow) {
+    _buttons->setDirection(narrow ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
 }
 
 void PairingRevokedBanner::setMessage(const QString &message) { _message->setText(message); }
@@ -145,7 +150,8 @@ PairingPinPanel::PairingPinPanel(QWidget *parent)
     new AsciiDigitsFilter(_code, 6);
     _column->addWidget(_code);
     _column->addSpacing(14);
-    auto *buttons = new QHBoxLayout;
+    auto *buttons = new QBoxLayout(QBoxLayout::LeftToRight);
+    _buttons = buttons;
     buttons->setSpacing(10);
     _submit =
         new PairingButton(PairingButton::Kind::filled, QStringLiteral("Valider le code et connecter"), this);
@@ -177,6 +183,7 @@ void PairingPinPanel::setNarrow(bool narrow) {
     const int margin = narrow ? 14 : 20;
     _column->setContentsMargins(margin, margin, margin, margin);
     _code->setTextSize(narrow ? 22 : 24, QFont::Bold, narrow ? 6 : 8);
+    _buttons->setDirection(narrow ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
 }
 
 QString PairingPinPanel::titleText() const { return _title->text(); }

@@ -31,6 +31,8 @@ public:
     explicit PairingRevokedBanner(QWidget *parent = nullptr);
     void setMessage(const QString &message);
     QString message() const;
+    // Below 420 the buttons stand one above the other.
+    void setNarrow(bool narrow);
 
     PairingButton *retryButton() const { return _retry; }
     PairingButton *changeButton() const { return _change; }
@@ -39,6 +41,7 @@ private:
     QLabel *_message = nullptr;
     PairingButton *_retry = nullptr;
     PairingButton *_change = nullptr;
+    QBoxLayout *_buttons = nullptr;
 };
 
 // The card shown while no master is known (key `zelvo_empty_discovery_card`).
@@ -74,6 +77,7 @@ private:
     PairingButton *_submit = nullptr;
     PairingButton *_cancel = nullptr;
     QBoxLayout *_column = nullptr;
+    QBoxLayout *_buttons = nullptr;
 };
 
 // The manual connection form: the payload field with the paste button, the

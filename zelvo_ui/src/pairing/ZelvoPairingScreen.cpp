@@ -465,6 +465,7 @@ void ZelvoPairingScreen::_arrange() {
     }
     const bool narrow = w < 420;
     _pinPanel->setNarrow(narrow);
+    _revokedBanner->setNarrow(narrow);
     _form->setNarrow(narrow);
     // The header's buttons take a line of their own when the stage is short.
     const int stageWidth =
@@ -476,6 +477,9 @@ void ZelvoPairingScreen::_arrange() {
 }
 
 // ---- Actions ------------------------------------------------------------------------
+//
+// The arguments of an awaited call are named first: GCC 12 destroys a
+// temporary built inside a co_await expression twice.
 
 void ZelvoPairingScreen::_fillFromPayload(const PairingPayload &payload, bool withTarget) {
     _form->ipField()->setText(payload.host);
@@ -579,7 +583,8 @@ QCoro::Task<> ZelvoPairingScreen::_submitManualConnection(bool requirePin) {
     }
     _localError.reset();
     _refresh();
-    co_await _connect(ipText, port, code.isEmpty() ? std::nullopt : std::optional<QString>(code));
+    const std::optional<QString> sentCode = code.isEmpty() ? std::nullopt : std::optional<QString>(code);
+    co_await _connect(ipText, port, sentCode);
 }
 
 void ZelvoPairingScreen::_pastePairingPayload() {
@@ -627,8 +632,9 @@ QCoro::Task<> ZelvoPairingScreen::_connectToDiscovered(DiscoveredMasterPos maste
         _refresh();
         co_return;
     }
-    co_await _connect(master.ip(), master.port(),
-                      code.isEmpty() ? std::nullopt : std::optional<QString>(code));
+    const std::optional<QString> sentCode = code.isEmpty() ? std::nullopt : std::optional<QString>(code);
+    const QString host = master.ip();
+    co_await _connect(host, master.port(), sentCode);
 }
 
 QCoro::Task<> ZelvoPairingScreen::_runSubnetScan() {
@@ -687,7 +693,8 @@ QCoro::Task<> ZelvoPairingScreen::_retryCurrentMaster() {
         co_return;
     }
     const QString code = _pinPanel->codeField()->text().trimmed();
-    co_await _connect(host, port, code.isEmpty() ? std::nullopt : std::optional<QString>(code));
+    const std::optional<QString> sentCode = code.isEmpty() ? std::nullopt : std::optional<QString>(code);
+    co_await _connect(host, port, sentCode);
 }
 
 QCoro::Task<> ZelvoPairingScreen::_resetAndSearchAgain() {
