@@ -51,6 +51,32 @@ const char *fileName(ZelvoIcon icon) {
         return "wifi";
     case ZelvoIcon::link:
         return "link";
+    case ZelvoIcon::radar:
+        return "radar";
+    case ZelvoIcon::playArrow:
+        return "play_arrow";
+    case ZelvoIcon::contentPaste:
+        return "content_paste";
+    case ZelvoIcon::qrCode:
+        return "qr_code";
+    case ZelvoIcon::lockOpen:
+        return "lock_open";
+    case ZelvoIcon::pin:
+        return "pin";
+    case ZelvoIcon::wifiOff:
+        return "wifi_off";
+    case ZelvoIcon::gppBad:
+        return "gpp_bad";
+    case ZelvoIcon::lock:
+        return "lock";
+    case ZelvoIcon::pointOfSale:
+        return "point_of_sale";
+    case ZelvoIcon::arrowForward:
+        return "arrow_forward";
+    case ZelvoIcon::mobile:
+        return "mobile";
+    case ZelvoIcon::sensors:
+        return "sensors";
     }
     return "info";
 }

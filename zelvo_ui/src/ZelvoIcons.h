@@ -28,6 +28,19 @@ enum class ZelvoIcon {
     info,
     wifi,
     link,
+    radar,
+    playArrow,
+    contentPaste,
+    qrCode,
+    lockOpen,
+    pin,
+    wifiOff,
+    gppBad,
+    lock,
+    pointOfSale,
+    arrowForward,
+    mobile,
+    sensors,
 };
 
 namespace ZelvoIcons {

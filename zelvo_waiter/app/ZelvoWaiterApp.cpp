@@ -3,8 +3,8 @@
 #include "AppLog.h"
 #include "WaiterLocale.h"
 #include "ZelvoOverlayHost.h"
+#include "ZelvoPairingScreen.h"
 #include "screens/WaiterHomeScreen.h"
-#include "screens/WaiterPairingPlaceholderScreen.h"
 #include "screens/WaiterPinScreen.h"
 #include "state/WaiterActivityFilter.h"
 #include "state/WaiterPreferenceStore.h"
@@ -115,7 +115,12 @@ void ZelvoWaiterApp::_rebuild() {
     QWidget *page = nullptr;
     switch (wanted) {
     case Screen::pairing:
-        page = new WaiterPairingPlaceholderScreen(_client.get());
+        // One object while the link stays down: the screen choice only
+        // changes page 0 when the chosen screen changes.
+        page = new ZelvoPairingScreen(
+            _client.get(), QStringLiteral("Zelvo Waiter"),
+            QStringLiteral(
+                "Terminal serveur mobile & tablette connecté en temps réel à la caisse principale."));
         break;
     case Screen::pin:
         page = new WaiterPinScreen(_client.get(), _session.get());

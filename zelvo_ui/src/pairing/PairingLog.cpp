@@ -1,0 +1,3 @@
+#include "PairingLog.h"
+
+Q_LOGGING_CATEGORY(lcPairingScreen, "zelvo.ui.pairing")
