@@ -77,6 +77,13 @@ WaiterPairingPlaceholderScreen::WaiterPairingPlaceholderScreen(ZelvoSatelliteCli
     _connect->setColors({kAccent, Qt::white, std::nullopt, kBorder, kInkSecondary});
     column->addWidget(_connect);
 
+    // The built-in demo restaurant, for a terminal with no master in reach.
+    _demo = new ZelvoButton(QStringLiteral("Mode Démo (Aperçu hors ligne)"), card);
+    _demo->setObjectName(QStringLiteral("zelvo_demo_mode_btn"));
+    _demo->setMinimumHeight(48);
+    _demo->setColors({kCard, kAccent, kAccent, kBorder, kInkSecondary});
+    column->addWidget(_demo);
+
     _status = new QLabel(card);
     _status->setObjectName(QStringLiteral("zelvo_pairing_status"));
     _status->setTextFormat(Qt::PlainText);
@@ -86,6 +93,9 @@ WaiterPairingPlaceholderScreen::WaiterPairingPlaceholderScreen(ZelvoSatelliteCli
 
     connect(_connect, &QAbstractButton::clicked, this, [this] { _submitManualConnection(); });
     connect(_field, &QLineEdit::returnPressed, this, [this] { _submitManualConnection(); });
+    connect(_demo, &QAbstractButton::clicked, this, [this] {
+        if (_client && !_busy) _client->enterDemoMode();
+    });
     if (_client)
         connect(_client, &ZelvoSatelliteClient::changed, this, &WaiterPairingPlaceholderScreen::_refresh);
     _refresh();
@@ -127,6 +137,7 @@ void WaiterPairingPlaceholderScreen::_refresh() {
     _connect->setBusy(_busy);
     _connect->setEnabled(!_busy);
     _field->setEnabled(!_busy);
+    _demo->setEnabled(!_busy);
 }
 
 QCoro::Task<> WaiterPairingPlaceholderScreen::_submitManualConnection() {

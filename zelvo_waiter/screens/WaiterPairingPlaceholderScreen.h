@@ -6,12 +6,14 @@
 class QLabel;
 class QLineEdit;
 class ZelvoBusyButton;
+class ZelvoButton;
 class ZelvoSatelliteClient;
 
 // The screen shown while the link to the master is not up, until the full
 // pairing screen is built: a field for a pairing payload or an address
 // (`zelvo_pairing_payload_field`), "Connecter à la caisse"
-// (`zelvo_pairing_connect_btn`) and a status line (`zelvo_pairing_status`).
+// (`zelvo_pairing_connect_btn`), the demo button (`zelvo_demo_mode_btn`) and a status line
+// (`zelvo_pairing_status`).
 // Its colours are fixed and dark, as the pairing screen's are.
 class WaiterPairingPlaceholderScreen : public QWidget {
     Q_OBJECT
@@ -29,6 +31,7 @@ private:
     ZelvoSatelliteClient *_client;
     QLineEdit *_field = nullptr;
     ZelvoBusyButton *_connect = nullptr;
+    ZelvoButton *_demo = nullptr;
     QLabel *_status = nullptr;
     bool _busy = false;
 };
