@@ -22,10 +22,12 @@ namespace {
 
 DemoRestaurantData demoData() { return DemoRestaurant::build(QDateTime::currentDateTime()); }
 
-// Enters the demo on the app's client and logs the demo waiter in on the PIN
-// screen. False when a step did not come.
+// Enters the demo from the pairing screen's demo button and logs the demo
+// waiter in on the PIN screen. False when a step did not come.
 bool enterDemoAndLogIn(AppFixture &f) {
-    f.app->client()->enterDemoMode();
+    if (f.app->currentScreen() != Screen::pairing || !f.key(QStringLiteral("zelvo_demo_mode_btn")))
+        return false;
+    f.tap(QStringLiteral("zelvo_demo_mode_btn"));
     for (int i = 0; i < 200 && f.app->currentScreen() != Screen::pin; ++i) QTest::qWait(10);
     if (f.app->currentScreen() != Screen::pin) return false;
     f.typePin(demoData().waiter.pin);
