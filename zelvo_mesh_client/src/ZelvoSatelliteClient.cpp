@@ -117,7 +117,12 @@ ZelvoSatelliteClient::ZelvoSatelliteClient(Options options, QObject *parent)
                         ZelvoCurrency::setDefaultSymbol(*symbol);
                     }
                 },
-            .masterForgotten = [this] { _state.clearOpenTableVersions(); },
+            .masterForgotten =
+                [this] {
+                    _state.clearOpenTableVersions();
+                    _state.clearUnreadableTabLines();
+                },
+            .demoLeft = [this] { _leaveDemo(); },
         },
         this);
 
@@ -323,10 +328,12 @@ QCoro::Task<QJsonObject> ZelvoSatelliteClient::_postRpc(QString path, QJsonObjec
     if (_disposed) co_return QJsonObject{{QStringLiteral("success"), false}};
     // The part is held here too: the client may go away during the request.
     QPointer<RequestPath> requests = _requestPath;
+    const quint64 generation = _session->linkGeneration();
     const RpcOutcome outcome =
         co_await requests->postRpc(std::move(path), std::move(body), std::move(options));
     if (!self || self->_disposed) co_return outcome.result;
-    _lastRpcError = outcome.lastRpcError;
+    // A late answer of a link that was left does not speak for the current one.
+    if (_session->linkGeneration() == generation) _lastRpcError = outcome.lastRpcError;
     if (outcome.outboxChanged) _safeNotifyListeners();
     co_return outcome.result;
 }

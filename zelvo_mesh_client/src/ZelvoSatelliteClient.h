@@ -2,12 +2,22 @@
 
 #include "SatelliteClientOptions.h"
 #include "link/DiscoveredMasters.h"
+#include "demo/DemoMode.h"
+#include "demo/DemoModeOptions.h"
 #include "link/EventDispatcher.h"
 #include "link/LinkRecoveryDependencies.h"
 #include "link/LinkSession.h"
 #include "link/PairingPayload.h"
 #include "requests/RequestPath.h"
 #include "state/MasterState.h"
+#include "writes/BilliardActionRequests.h"
+#include "writes/CorrectionRequests.h"
+#include "writes/OrderWriteRequests.h"
+#include "writes/PaymentRequests.h"
+#include "writes/PinCheckRequests.h"
+#include "writes/SyncTableItemsOptions.h"
+#include "writes/TableOperationRequests.h"
+#include "writes/WaiterPaymentResult.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
@@ -125,6 +135,62 @@ public:
     // name (when a lease is held), else "Zelvo POS".
     QString storeName() const;
 
+    // ---- Demo mode and PIN checks ----
+    // Stops the link (no reconnect, stream closed, discovery stopped; the
+    // lease, the stores and the outbox stay) and fills the state with the
+    // built-in restaurant, rebuilt from scratch on every call; the link then
+    // reads connected. Answers of the live master still in flight are dropped.
+    // connectToMaster and disconnect end the demo and clear its data.
+    void enterDemoMode(DemoModeOptions options = {});
+    // The waiter login: the request path's result map (the master's answer
+    // keys inside it), "success" false when the master's "authorized" refuses.
+    QCoro::Task<QJsonObject> authenticateWaiterPin(QString pin);
+    // The supervisor check; a blank PIN is answered without a request.
+    QCoro::Task<PinCheckRequests::SupervisorPinResult> verifySupervisorPin(QString pin);
+
+    // ---- Writes to the master ----
+    // Each posts one request (or, in demo mode, works on the client's own
+    // state), never throws, changes the state only when the write was taken
+    // and then notifies once. A refusal or failure gives false (or a failed
+    // result) with its text in lastRpcError. A late answer of a link left
+    // since (demo mode, another master, a disconnect) is dropped.
+
+    // Table operations: never queued, no idempotency key. openTable and
+    // updateTableCovers apply the answer's table; the others leave the table
+    // to the master's events (the demo changes it at once).
+    QCoro::Task<bool> openTable(TableOperationRequests::OpenTableInput input);
+    QCoro::Task<bool> freeTable(TableOperationRequests::FreeTableInput input);
+    QCoro::Task<bool> requestTablePreBill(TableOperationRequests::PreBillInput input);
+    QCoro::Task<bool> requestSplitPreBill(TableOperationRequests::SplitPreBillInput input);
+    QCoro::Task<bool> updateTableCovers(TableOperationRequests::UpdateCoversInput input);
+    QCoro::Task<bool> mergeTables(TableOperationRequests::MergeTablesInput input);
+    QCoro::Task<bool> transferTable(TableOperationRequests::TransferTableInput input);
+
+    // Order writes: these wait in the offline outbox when the master cannot
+    // be reached (and then report false). The whole-list write carries back
+    // the table's lines this terminal could not read.
+    QCoro::Task<bool> syncTableItems(QString tableId, QList<CartItem> lines,
+                                     SyncTableItemsOptions options = {});
+    // Resets lastDispatchedLineIds (none) and lastSkippedNoneStationIds
+    // (empty) first, then fills them from the master's (or the demo
+    // kitchen's) report.
+    QCoro::Task<bool> fireTableToKitchen(OrderWriteRequests::FireTableInput input);
+    QCoro::Task<bool> bumpKitchenOrder(QString ticketId);
+    // The unit price at which the product is added now, after timed promotions.
+    double effectivePriceForProduct(const Product &product) const;
+
+    // The payment: never queued; the caller's key (the same on every retry
+    // from one checkout) in the body and in X-Idempotency-Key.
+    QCoro::Task<WaiterPaymentResult> payTable(PaymentRequests::PayTableInput input);
+
+    // Supervised corrections of sent lines: never queued, no key.
+    QCoro::Task<CorrectionRequests::CorrectionResult>
+    voidSentTableItem(CorrectionRequests::VoidItemInput input);
+    QCoro::Task<CorrectionRequests::CorrectionResult> compTableItem(CorrectionRequests::CompItemInput input);
+
+    // start, pause, resume, add_game, stop (trimmed, lower-cased); never queued.
+    QCoro::Task<bool> billiardAction(QString action, QString operatorName, QString tableId);
+
     // Decodes an answer body: a JSON object gives its entries, anything else an empty map.
     static QJsonObject _tryDecodeMap(const QString &text);
     static QJsonObject _tryDecodeMap(const QByteArray &body);
@@ -174,6 +240,23 @@ private:
     // when the master refused one, notifies once, and refreshes the snapshot
     // (without waiting) when the master took some. Gives how many it took.
     QCoro::Task<int> _replayOfflineOutbox();
+    // ---- Demo mode and the writes ----
+    // The demo's data set went: back to the start-up state (the session left demo mode).
+    void _leaveDemo();
+    // _postRpc for an operation that applies its answer: none when the client
+    // was disposed or the link moved on (demo mode, another master, a
+    // disconnect) while the request was out, so that a late answer never
+    // lands in the state of another link.
+    QCoro::Task<std::optional<QJsonObject>> _postCurrentLink(RpcRequest request);
+    // A request the builder refused: its text in lastRpcError, nothing sent.
+    void _refuseRequest(const RefusedRequest &refused);
+    // Runs a demo write on the state; notifies once when it was taken.
+    bool _applyDemoWrite(const std::function<bool(MasterState &)> &write);
+    // Applies a taken write's answer; an answer the client cannot read is
+    // logged and a fresh snapshot asked for instead (the master did the write).
+    void _applyAnswer(const std::function<StateChange(MasterState &)> &apply);
+    // The table's lines from a write's answer, with the unreadable ones kept aside.
+    static void _storeAnsweredLines(MasterState &state, const QString &tableId, const QJsonArray &items);
 
     Options _options;
     std::shared_ptr<ClientPreferences> _prefs;
@@ -193,5 +276,9 @@ private:
     std::optional<QString> _lastRpcError;
     std::optional<QStringList> _lastDispatchedLineIds;
     QStringList _lastSkippedNoneStationIds;
+    // The demo restaurant; its session setters enter demo mode in the link session.
+    std::unique_ptr<DemoMode> _demo = std::make_unique<DemoMode>(
+        _state, DemoMode::SessionSetters{
+                    .enter = [this](const QString &host, int port) { _session->enterDemoMode(host, port); }});
     bool _disposed = false;
 };

@@ -261,7 +261,7 @@ private slots:
     void tableIdsArePercentEncodedInThePath() {
         QFETCH(QString, id);
         QFETCH(QString, encoded);
-        QCOMPARE(RequestPath::encodedId(id), encoded);
+        QCOMPARE(PathSegment::encodedId(id), encoded);
         for (const auto &[built, action] :
              {std::pair{openTable({.tableId = id}, kDevice), "open"},
               std::pair{freeTable({.tableId = id}, kDevice), "free"},

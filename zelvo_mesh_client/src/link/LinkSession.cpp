@@ -127,7 +127,8 @@ QCoro::Task<> LinkSession::persistConnectionState() {
     try {
         prefs->setText(prefkeys::deviceId(), _deviceId);
         prefs->setText(prefkeys::deviceName(), _deviceName);
-        if (_masterIp && !_masterIp->isEmpty()) {
+        // The demo's placeholder master is never remembered.
+        if (_masterIp && !_masterIp->isEmpty() && !_isDemoMode) {
             prefs->setText(prefkeys::masterIp(), *_masterIp);
             prefs->setInteger(prefkeys::masterPort(), _masterPort);
         }
@@ -211,7 +212,7 @@ QCoro::Task<bool> LinkSession::connectToMaster(QString address, int port,
         co_return false;
     }
 
-    _isDemoMode = false;
+    _leaveDemoMode();
     _stopReconnect = false;
     _parts.recovery->cancelReconnect();
     co_await _parts.stream->close();
@@ -332,6 +333,9 @@ QCoro::Task<bool> LinkSession::_acceptAuthentication(QJsonObject answer, QString
 QCoro::Task<> LinkSession::_handleAuthRejection(QJsonObject answer, int status) {
     Self self(this);
     if (_disposed) co_return;
+    // No request of demo mode reaches a master: a refusal now is the late
+    // answer of the live master that was left, and must not end the demo.
+    if (_isDemoMode) co_return;
     const QString code = mapread::textForm(mapread::first(answer, {"error_code"_L1, "code"_L1, "error"_L1}))
                              .trimmed()
                              .toUpper();
@@ -374,7 +378,7 @@ QCoro::Task<> LinkSession::disconnect() {
     if (_disposed) co_return;
     const quint64 generation = ++_linkGeneration;
 
-    _isDemoMode = false;
+    _leaveDemoMode();
     _stopReconnect = true;
     _parts.recovery->cancelReconnect();
     co_await _parts.stream->close();
@@ -507,4 +511,25 @@ QCoro::Task<> LinkSession::applySessionRevoked(QJsonObject payload) {
     if (_gone(self)) co_return;
     _callbacks.sessionRevoked(message);
     _callbacks.notify();
+}
+
+// ---- Demo mode ----------------------------------------------------------------------
+
+void LinkSession::enterDemoMode(const QString &placeholderHost, int port) {
+    if (_disposed) return;
+    ++_linkGeneration;
+    _stopReconnect = true;
+    _parts.recovery->cancelReconnect();
+    _isDemoMode = true;
+    _masterIp = placeholderHost;
+    _masterPort = port;
+    _connectionState = SatelliteConnectionState::connected;
+    _lastErrorCode.reset();
+    _lastErrorMessage.reset();
+}
+
+void LinkSession::_leaveDemoMode() {
+    if (!_isDemoMode) return;
+    _isDemoMode = false;
+    if (_callbacks.demoLeft) _callbacks.demoLeft();
 }

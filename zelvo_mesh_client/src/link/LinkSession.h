@@ -57,6 +57,8 @@ public:
             storeIdentity;
         // The master was forgotten: its open-tab versions mean nothing any more.
         std::function<void()> masterForgotten;
+        // Demo mode ended (a connection or a disconnect): the demo's data is to go.
+        std::function<void()> demoLeft;
     };
 
     LinkSession(Parts parts, Callbacks callbacks, QObject *parent = nullptr);
@@ -116,6 +118,14 @@ public:
     bool isConnected() const { return _connectionState == SatelliteConnectionState::connected; }
     quint64 linkGeneration() const { return _linkGeneration; }
 
+    // ---- Demo mode ----
+    // The link side of entering demo mode: no reconnect, the next generation
+    // (answers of the live master still in flight are then dropped), the
+    // placeholder master, connected and without error. The lease and the
+    // stores stay as they are; closing the stream and stopping discovery are
+    // the owner's.
+    void enterDemoMode(const QString &placeholderHost, int port);
+
 private:
     friend class LinkTestAccess;
     using Self = QPointer<LinkSession>;
@@ -135,6 +145,8 @@ private:
     void _failConnection(SatelliteConnectionState state, const QString &code, const QString &message);
     QCoro::Task<> _clearPersistedLease();
     QCoro::Task<> _clearPersistedMasterAndLease();
+    // Clears isDemoMode, telling the owner when it was set.
+    void _leaveDemoMode();
 
     Parts _parts;
     Callbacks _callbacks;

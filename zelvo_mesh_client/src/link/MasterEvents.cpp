@@ -1,5 +1,6 @@
 #include "link/MasterEvents.h"
 
+#include "state/BilliardEvents.h"
 #include "state/KitchenEvents.h"
 #include "state/SnapshotApplier.h"
 #include "state/TableEvents.h"
@@ -54,6 +55,8 @@ void addAll(EventDispatcher &dispatcher, const LinkHandlers &link, const StateSi
     dispatcher.add("KITCHEN_ORDER_RECALLED"_L1, object, state(&masterstate::applyKitchenOrderRecalled));
     dispatcher.add("ORDER_CALLING_UPDATE"_L1, any, state(&masterstate::applyOrderCallingUpdate));
     dispatcher.add("WAITER_TABLE_READY_ALERT"_L1, object, state(&masterstate::applyWaiterTableReadyAlert));
+    // BILLIARD_UPDATED is notified also when the payload was ignored.
+    dispatcher.add("BILLIARD_UPDATED"_L1, any, state(&masterstate::applyBilliardUpdated));
 }
 
 } // namespace masterevents

@@ -125,8 +125,7 @@ std::optional<qint64> MasterState::openTableVersionFor(const QString &tableId) c
     return *it;
 }
 
-void MasterState::setOpenTableLines(const QString &tableId, QList<CartItem> lines,
-                                    QList<QJsonObject> unreadable) {
+void MasterState::setTabLines(const QString &tableId, QList<CartItem> lines, QList<QJsonObject> unreadable) {
     _openTabs.items.insert(tableId, std::move(lines));
     if (unreadable.isEmpty()) {
         _openTabs.unreadableLines.remove(tableId);

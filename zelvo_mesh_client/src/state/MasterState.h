@@ -139,11 +139,31 @@ public:
     void removeOpenTab(const QString &tableId) { _openTabs.remove(tableId); }
     void mergeOpenTableVersions(const QJsonObject &versions) { _openTabs.mergeVersions(versions); }
     void clearOpenTableVersions() { _openTabs.versions.clear(); }
-    // The lines of a write's answer: those read, and those kept aside unread.
-    void setOpenTableLines(const QString &tableId, QList<CartItem> lines, QList<QJsonObject> unreadable);
     void setOpenTableVersion(const QString &tableId, qint64 version) {
         _openTabs.versions.insert(tableId, version);
     }
+
+    // ---- Open tabs, one table at a time (the writes and the demo) ----
+    // The table's lines; the lines it could not read replace those kept aside
+    // (none kept when the list is empty).
+    void setTabLines(const QString &tableId, QList<CartItem> lines, QList<QJsonObject> unreadable);
+    // The table's lines only; the unreadable ones kept aside stay.
+    void setReadableTabLines(const QString &tableId, QList<CartItem> lines) {
+        _openTabs.items.insert(tableId, std::move(lines));
+    }
+    // The table's lines, readable or not.
+    void removeTabLines(const QString &tableId) {
+        _openTabs.items.remove(tableId);
+        _openTabs.unreadableLines.remove(tableId);
+    }
+    void setTabVersion(const QString &tableId, qint64 version) {
+        _openTabs.versions.insert(tableId, version);
+    }
+    void setTabHeader(const QString &tableId, QJsonObject header) {
+        _openTabs.headers.insert(tableId, std::move(header));
+    }
+    void removeTabHeader(const QString &tableId) { _openTabs.headers.remove(tableId); }
+    void clearUnreadableTabLines() { _openTabs.unreadableLines.clear(); }
 
 private:
     void _reindexTables();

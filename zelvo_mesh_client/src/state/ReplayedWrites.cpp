@@ -20,7 +20,7 @@ StateChange applyReplayedWrite(MasterState &state, const OutboxReplayApplication
         QList<QJsonObject> unreadable;
         if (application.items) lines = readCartLines(*application.items, state, &unreadable);
         if (application.tabVersion) state.setOpenTableVersion(application.tableId, *application.tabVersion);
-        if (lines) state.setOpenTableLines(application.tableId, std::move(*lines), std::move(unreadable));
+        if (lines) state.setTabLines(application.tableId, std::move(*lines), std::move(unreadable));
         return {};
     }
     case Kind::none:

@@ -13,7 +13,7 @@ const QString kDeviceId = QStringLiteral("device_id");
 const QString kServed = QStringLiteral("served");
 
 QString tablePath(const QString &tableId, const QString &action) {
-    return QStringLiteral("/api/waiter/tables/") + RequestPath::encodedId(tableId) + QLatin1Char('/') +
+    return QStringLiteral("/api/waiter/tables/") + PathSegment::encodedId(tableId) + QLatin1Char('/') +
            action;
 }
 
@@ -26,7 +26,7 @@ RpcRequest queueable(QString path, QJsonObject body) {
 QString unusableTicketIdError() { return QStringLiteral("Bon de cuisine introuvable."); }
 
 BuiltRequest syncTableItems(const SyncTableItemsInput &in, const QString &deviceId) {
-    if (!RequestPath::isUsableSegment(in.tableId))
+    if (!PathSegment::isUsableSegment(in.tableId))
         return RefusedRequest{TableOperationRequests::unusableTableIdError()};
     QJsonArray items;
     for (const CartItem &line : in.lines) items.append(line.toMap());
@@ -45,7 +45,7 @@ BuiltRequest syncTableItems(const SyncTableItemsInput &in, const QString &device
 }
 
 BuiltRequest fireTableToKitchen(const FireTableInput &in, const QString &deviceId) {
-    if (!RequestPath::isUsableSegment(in.tableId))
+    if (!PathSegment::isUsableSegment(in.tableId))
         return RefusedRequest{TableOperationRequests::unusableTableIdError()};
     QJsonObject body{{kTableId, in.tableId}, {QStringLiteral("server_name"), in.serverName}};
     BodyFields::insertWaiterId(body, in.waiterId);
@@ -57,10 +57,10 @@ BuiltRequest fireTableToKitchen(const FireTableInput &in, const QString &deviceI
 }
 
 BuiltRequest bumpKitchenOrder(const QString &ticketId, const QString &deviceId) {
-    if (!RequestPath::isUsableSegment(ticketId)) return RefusedRequest{unusableTicketIdError()};
+    if (!PathSegment::isUsableSegment(ticketId)) return RefusedRequest{unusableTicketIdError()};
     QJsonObject body{
         {QStringLiteral("order_id"), ticketId}, {QStringLiteral("status"), kServed}, {kDeviceId, deviceId}};
-    return queueable(QStringLiteral("/api/kds/orders/") + RequestPath::encodedId(ticketId) +
+    return queueable(QStringLiteral("/api/kds/orders/") + PathSegment::encodedId(ticketId) +
                          QStringLiteral("/bump"),
                      std::move(body));
 }
@@ -79,7 +79,8 @@ FireAnswer readFireAnswer(const QJsonObject &result) {
     answer.success = RpcResultFields::succeeded(result);
     if (!answer.success) return answer;
     answer.tabVersion = RpcResultFields::positiveTabVersion(result);
-    answer.dispatchedLineIds = RpcResultFields::trimmedIdList(result.value(QLatin1String("dispatched_line_ids")));
+    answer.dispatchedLineIds =
+        RpcResultFields::trimmedIdList(result.value(QLatin1String("dispatched_line_ids")));
     answer.skippedNoneStationIds =
         RpcResultFields::trimmedIdList(result.value(QLatin1String("skipped_none_station_ids")))
             .value_or(QStringList{});

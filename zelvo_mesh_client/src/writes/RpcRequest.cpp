@@ -3,7 +3,7 @@
 #include <QByteArray>
 #include <QUrl>
 
-namespace RequestPath {
+namespace PathSegment {
 
 QString encodedId(const QString &id) {
     // QUrl keeps the unreserved characters (letters, digits, - . _ ~); the
@@ -15,4 +15,4 @@ bool isUsableSegment(const QString &id) {
     return !id.isEmpty() && id != QLatin1String(".") && id != QLatin1String("..");
 }
 
-} // namespace RequestPath
+} // namespace PathSegment

@@ -31,7 +31,7 @@ struct RefusedRequest {
 
 using BuiltRequest = std::variant<RpcRequest, RefusedRequest>;
 
-namespace RequestPath {
+namespace PathSegment {
 
 // The id as a URI component: letters, digits and - _ . ! ~ * ' ( ) kept,
 // every other character as the %XX codes of its UTF-8 bytes.
@@ -42,4 +42,4 @@ QString encodedId(const QString &id);
 // and encoding leaves dots as they are.
 bool isUsableSegment(const QString &id);
 
-} // namespace RequestPath
+} // namespace PathSegment

@@ -16,7 +16,7 @@ const QString kWaiterName = QStringLiteral("waiter_name");
 const QString kOperatorName = QStringLiteral("operator_name");
 
 QString tablePath(const QString &tableId, const QString &action) {
-    return QStringLiteral("/api/waiter/tables/") + RequestPath::encodedId(tableId) + QLatin1Char('/') +
+    return QStringLiteral("/api/waiter/tables/") + PathSegment::encodedId(tableId) + QLatin1Char('/') +
            action;
 }
 
@@ -32,7 +32,7 @@ int clampedSplitCount(int splitCount) { return std::clamp(splitCount, 2, 20); }
 QString unusableTableIdError() { return QStringLiteral("Table introuvable."); }
 
 BuiltRequest openTable(const OpenTableInput &in, const QString &deviceId) {
-    if (!RequestPath::isUsableSegment(in.tableId)) return RefusedRequest{unusableTableIdError()};
+    if (!PathSegment::isUsableSegment(in.tableId)) return RefusedRequest{unusableTableIdError()};
     QJsonObject body{{kTableId, in.tableId}, {kGuestCount, in.guestCount}, {kWaiterName, in.waiterName}};
     BodyFields::insertWaiterId(body, in.waiterId);
     BodyFields::insertSupervisorPin(body, in.supervisorPin);
@@ -41,7 +41,7 @@ BuiltRequest openTable(const OpenTableInput &in, const QString &deviceId) {
 }
 
 BuiltRequest freeTable(const FreeTableInput &in, const QString &deviceId) {
-    if (!RequestPath::isUsableSegment(in.tableId)) return RefusedRequest{unusableTableIdError()};
+    if (!PathSegment::isUsableSegment(in.tableId)) return RefusedRequest{unusableTableIdError()};
     QJsonObject body{{kTableId, in.tableId}};
     BodyFields::insertTrimmedUnlessBlank(body, QStringLiteral("reason"), in.reason);
     BodyFields::insertSupervisorPin(body, in.supervisorPin);
@@ -53,7 +53,7 @@ BuiltRequest freeTable(const FreeTableInput &in, const QString &deviceId) {
 }
 
 BuiltRequest requestTablePreBill(const PreBillInput &in, const QString &deviceId) {
-    if (!RequestPath::isUsableSegment(in.tableId)) return RefusedRequest{unusableTableIdError()};
+    if (!PathSegment::isUsableSegment(in.tableId)) return RefusedRequest{unusableTableIdError()};
     QJsonObject body{{kTableId, in.tableId}, {kWaiterName, in.waiterName}};
     BodyFields::insertWaiterId(body, in.waiterId);
     BodyFields::insertSupervisorPin(body, in.supervisorPin);

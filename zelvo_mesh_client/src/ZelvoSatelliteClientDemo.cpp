@@ -1,0 +1,37 @@
+// The facade's demo mode: entering it, and leaving it with the link.
+#include "ZelvoSatelliteClient.h"
+
+#include "async/StartDetached.h"
+#include "link/EventStream.h"
+#include "state/StateChange.h"
+
+#include "utils/ZelvoClock.h"
+#include "utils/ZelvoCurrency.h"
+
+void ZelvoSatelliteClient::enterDemoMode(DemoModeOptions options) {
+    if (_disposed) return;
+    // The state and the session first: the session's next generation turns
+    // away what the live master still answers, and with reconnection stopped
+    // the stream's close below schedules nothing.
+    _applyToState([this, &options](MasterState &) {
+        _demo->enter(ZelvoClock::now(), options);
+        return StateChange{};
+    });
+    startDetached(_stream->close());
+    startDetached(stopDiscovery());
+
+    _lastDispatchedLineIds.reset();
+    _lastSkippedNoneStationIds.clear();
+    _lastRpcError.reset();
+    _safeNotifyListeners();
+}
+
+void ZelvoSatelliteClient::_leaveDemo() {
+    // The session notifies when its connection or disconnect has moved on.
+    _applyToState([this](MasterState &) {
+        _demo->leave(ZelvoCurrency::defaultSymbol());
+        return StateChange{};
+    });
+    _lastDispatchedLineIds.reset();
+    _lastSkippedNoneStationIds.clear();
+}

@@ -1,0 +1,3 @@
+#include "writes/WritesLog.h"
+
+Q_LOGGING_CATEGORY(lcWrites, "zelvo.writes")
