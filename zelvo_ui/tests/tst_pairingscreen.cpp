@@ -245,28 +245,19 @@ private slots:
         QVERIFY(!log.captured.isEmpty());
     }
 
-    // "Annuler" in pairingRequired empties the code and the message; the panel stays.
-    // Once the client leaves pairingRequired, "Annuler" closes the panel and the code is gone.
+    // The panel latches: a failed attempt after the code was asked keeps it until "Annuler", which
+    // empties the code. "Annuler" while the client is in pairingRequired empties the code and the
+    // message, and the panel stays.
     void cancelOfTheCodePanel() {
         PairingFixture f;
         f.master.on("POST", "/api/mesh/auth")
+            .json(403, fakemaster::refusal(QStringLiteral("PAIRING_REQUIRED")))
+            .json(500, QJsonObject{})
             .json(403, fakemaster::refusal(QStringLiteral("INVALID_PAIRING_CODE")));
         PairingFixture::type(f.ipField(), QStringLiteral("127.0.0.1"));
         PairingFixture::type(f.portField(), QString::number(f.master.port()));
         f.click(QStringLiteral("zelvo_pairing_connect_btn"));
         QTRY_VERIFY(f.shown(QStringLiteral("zelvo_pairing_pin_panel")));
-        QTest::keyClicks(f.codeField(), QStringLiteral("123"));
-        f.click(QStringLiteral("zelvo_pairing_pin_submit_btn"));
-        f.settle();
-        QCOMPARE(f.localError(), kCodeMessage);
-        f.click(QStringLiteral("zelvo_pairing_pin_cancel_btn"));
-        f.settle();
-        QCOMPARE(f.codeField()->text(), QString());
-        QVERIFY(!f.shown(QStringLiteral("zelvo_local_error_notice")));
-        QVERIFY(f.shown(QStringLiteral("zelvo_pairing_pin_panel")));
-
-        // A failed attempt that ends disconnected: the latched panel stays until "Annuler".
-        f.master.on("POST", "/api/mesh/auth").json(500, QJsonObject{});
         QTest::keyClicks(f.codeField(), QStringLiteral("123456"));
         f.click(QStringLiteral("zelvo_pairing_pin_submit_btn"));
         QTRY_COMPARE(f.authRequests(), 2);
@@ -278,6 +269,20 @@ private slots:
         f.settle();
         QVERIFY(!f.shown(QStringLiteral("zelvo_pairing_pin_panel")));
         QCOMPARE(f.codeField()->text(), QString());
+
+        f.click(QStringLiteral("zelvo_pairing_connect_btn"));
+        QTRY_COMPARE(f.client->connectionState(), State::pairingRequired);
+        QTRY_VERIFY(f.shown(QStringLiteral("zelvo_pairing_pin_panel")));
+        QTest::keyClicks(f.codeField(), QStringLiteral("123"));
+        f.click(QStringLiteral("zelvo_pairing_pin_submit_btn"));
+        f.settle();
+        QCOMPARE(f.localError(), kCodeMessage);
+        QCOMPARE(f.authRequests(), 3);
+        f.click(QStringLiteral("zelvo_pairing_pin_cancel_btn"));
+        f.settle();
+        QCOMPARE(f.codeField()->text(), QString());
+        QVERIFY(!f.shown(QStringLiteral("zelvo_local_error_notice")));
+        QVERIFY(f.shown(QStringLiteral("zelvo_pairing_pin_panel")));
     }
 
     // A discovered master's card, with and without a code asked.
@@ -437,8 +442,13 @@ private slots:
         FakeMaster first;
         FakeMaster second;
         const quint16 port = first.port();
-        first.on("GET", "/api/health").json(200, fakemaster::healthAnswer(port, QStringLiteral("Salle A")));
-        second.on("GET", "/api/health").json(200, fakemaster::healthAnswer(port, QStringLiteral("Salle B")));
+        // Each answers with an address the scan does not trust: the probed host is kept.
+        QJsonObject healthA = fakemaster::healthAnswer(port, QStringLiteral("Salle A"));
+        healthA.insert(QStringLiteral("ip"), QStringLiteral("0.0.0.0"));
+        QJsonObject healthB = fakemaster::healthAnswer(port, QStringLiteral("Salle B"));
+        healthB.insert(QStringLiteral("ip"), QStringLiteral("0.0.0.0"));
+        first.on("GET", "/api/health").json(200, healthA);
+        second.on("GET", "/api/health").json(200, healthB);
         if (masters < 2) second.stop();
         if (masters == 2) QVERIFY(second.listenOn(QHostAddress(QStringLiteral("127.0.0.2")), port));
         if (masters == 0) first.stop();
@@ -594,6 +604,15 @@ private slots:
         card->resize(399, card->height());
         QVERIFY(card->isCompactForm());
         QCOMPARE(card->chipRect().size(), compact ? QSize(44, 44) : QSize(44, 44));
+    }
+
+    // The demo button puts the client in demo mode, connected, without a master.
+    void demoButton() {
+        PairingFixture f;
+        f.click(QStringLiteral("zelvo_demo_mode_btn"));
+        QTRY_COMPARE(f.client->connectionState(), State::connected);
+        QVERIFY(f.client->isDemoMode());
+        QCOMPARE(f.authRequests(), 0);
     }
 
     // The dot pulses while discovering, never with animations disabled; a change applies at once.

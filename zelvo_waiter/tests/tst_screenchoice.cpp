@@ -93,6 +93,42 @@ private slots:
         QCOMPARE(name->text(), QStringLiteral("Amina Benali"));
     }
 
+    // While the link is down the app keeps one pairing screen: what the user
+    // typed survives every notification and every failed attempt.
+    void onePairingScreenWhileTheLinkIsDown() {
+        AppFixture f;
+        QWidget *screen = f.app->overlayHost()->rootPage();
+        QVERIFY(screen);
+        auto *ip = uitest::byKey<QLineEdit>(f.app.get(), "zelvo_pairing_ip_field");
+        auto *port = uitest::byKey<QLineEdit>(f.app.get(), "zelvo_pairing_port_field");
+        auto *payload = uitest::byKey<QLineEdit>(f.app.get(), "zelvo_pairing_payload_field");
+        QVERIFY(ip && port && payload);
+        QTest::keyClicks(ip, QStringLiteral("127.0.0.1"));
+        port->clear();
+        QTest::keyClicks(port, QStringLiteral("1"));
+        QTest::keyClicks(payload, QStringLiteral("brouillon"));
+        payload->clear();
+        QTest::mouseClick(uitest::byKey(f.app.get(), "zelvo_pairing_connect_btn"), Qt::LeftButton);
+        QTRY_VERIFY(f.app->client()->lastErrorMessage().has_value());
+        QTest::qWait(20);
+        // Discovery starts and notifies.
+        QTest::mouseClick(uitest::byKey(f.app.get(), "zelvo_refresh_discovery_btn"), Qt::LeftButton);
+        QTRY_COMPARE(f.app->client()->connectionState(), State::discovering);
+        QTest::qWait(20);
+        QCOMPARE(f.app->overlayHost()->rootPage(), screen);
+        QCOMPARE(ip->text(), QStringLiteral("127.0.0.1"));
+        QCOMPARE(port->text(), QStringLiteral("1"));
+    }
+
+    // The demo button reaches the PIN screen, whose login answers locally.
+    void demoReachesThePinScreen() {
+        AppFixture f;
+        QTest::mouseClick(uitest::byKey(f.app.get(), "zelvo_demo_mode_btn"), Qt::LeftButton);
+        QTRY_COMPARE(f.app->currentScreen(), Screen::pin);
+        QCOMPARE(f.rootKey(), QStringLiteral("waiter_pin_screen"));
+        QVERIFY(f.app->client()->isDemoMode());
+    }
+
     void lockClosesEveryLayerButLinkLossDoesNot() {
         AppFixture f;
         QVERIFY(f.connect());

@@ -670,9 +670,7 @@ void ZelvoPairingScreen::_enterDemo() {
     if (!_client || isBusy()) return;
     ZelvoSoundCue::tapWithHaptic();
     qCDebug(lcPairingScreen) << "demo mode asked";
-    [](auto *client) {
-        if constexpr (requires { client->enterDemoMode(); }) client->enterDemoMode();
-    }(_client);
+    _client->enterDemoMode();
 }
 
 QCoro::Task<> ZelvoPairingScreen::_retryCurrentMaster() {
