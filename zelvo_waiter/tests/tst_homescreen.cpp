@@ -346,8 +346,8 @@ private slots:
         QCOMPARE(r.value("waiter_id"), QJsonValue(12));
         QVERIFY(!r.contains("supervisor_pin"));
         QTRY_COMPARE(f.orderPages.size(), 1);
-        // The master's answer is applied at once: the card shows the table seated.
-        QCOMPARE(f.card("t1")->view().status, TableStatus::occupied);
+        // The master's answer is applied at once; the grid repaints on its next refresh turn.
+        QTRY_COMPARE(f.card("t1")->view().status, TableStatus::occupied);
         QCOMPARE(f.orderPages[0].initialGuestCount, std::optional<int>(1));
         auto *page = uitest::byKey<WaiterTablePlaceholderPage>(&f.window, "table_order_placeholder");
         QVERIFY(page);
