@@ -428,11 +428,12 @@ QCoro::Task<int> ZelvoSatelliteClient::_replayOfflineOutbox() {
     QPointer<RequestPath> requests = _requestPath;
     // Applied without notifying: the replay notifies once at its end. The path
     // stops applying once disposed, which the client is before it goes.
-    const FlushOutcome outcome =
-        co_await requests->flushOfflineOutbox([this](const OutboxReplayApplication &application) {
-            _applyToState(
-                [&application](MasterState &s) { return masterstate::applyReplayedWrite(s, application); });
-        });
+    // A named applier: GCC 12 mishandles a temporary inside a co_await expression.
+    RequestPath::ReplayApplier apply = [this](const OutboxReplayApplication &application) {
+        _applyToState(
+            [&application](MasterState &s) { return masterstate::applyReplayedWrite(s, application); });
+    };
+    const FlushOutcome outcome = co_await requests->flushOfflineOutbox(std::move(apply));
     if (!self || self->_disposed) co_return outcome.accepted;
     if (outcome.refused > 0) _lastRpcError = outcome.lastRpcError;
     if (outcome.accepted > 0 || outcome.refused > 0) _safeNotifyListeners();
