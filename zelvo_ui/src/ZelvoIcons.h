@@ -1,5 +1,7 @@
 #pragma once
 
+#include "utils/CategoryIcon.h"
+
 #include <QColor>
 #include <QIcon>
 #include <QPixmap>
@@ -41,15 +43,62 @@ enum class ZelvoIcon {
     arrowForward,
     mobile,
     sensors,
+    search,
+    tune,
+    block,
+    cloudOff,
+    receiptLong,
+    localBar,
+    soupKitchen,
+    dinnerDining,
+    icecream,
+    riceBowl,
+    wineBar,
+    tapas,
+    pauseCircle,
+    pauseCircleFilled,
+    warning,
+    check,
+    sell,
+    arrowBack,
+    chevronRight,
+    remove,
+    add,
+    gridView,
+    lunchDining,
+    localPizza,
+    kebabDining,
+    coffee,
+    ramenDining,
+    outdoorGrill,
+    setMeal,
+    fastfood,
+    headphones,
+    sportsEsports,
+    watch,
+    photoCamera,
+    router,
+    buildCircle,
+    storage,
+    directionsCar,
+    computer,
+    bolt,
+    cable,
+    editNote,
+    menuBook,
 };
 
 namespace ZelvoIcons {
 
 // ":/zelvo/icons/<name>.svg".
 QString resourcePath(ZelvoIcon icon);
-// The icon drawn in `color` at `size` logical pixels for a device pixel ratio.
+// The icon drawn in `color` at `size` logical pixels for a device pixel ratio;
+// kept in QPixmapCache, since paint-only cards draw the same icons on every paint.
 QPixmap pixmap(ZelvoIcon icon, const QColor &color, int size, qreal devicePixelRatio = 1.0);
 // The same as a QIcon (1x and 2x).
 QIcon icon(ZelvoIcon icon, const QColor &color, int size = 24);
+
+// The glyph of a menu or shop category.
+ZelvoIcon forCategory(CategoryIcon icon);
 
 } // namespace ZelvoIcons
