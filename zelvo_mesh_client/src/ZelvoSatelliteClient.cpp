@@ -340,11 +340,17 @@ QCoro::Task<QJsonObject> ZelvoSatelliteClient::_postRpc(QString path, QJsonObjec
     // The part is held here too: the client may go away during the request.
     QPointer<RequestPath> requests = _requestPath;
     const quint64 generation = _session->linkGeneration();
+    ++_requestsInFlight;
     const RpcOutcome outcome =
         co_await requests->postRpc(std::move(path), std::move(body), std::move(options));
-    if (!self || self->_disposed) co_return outcome.result;
+    if (!self) co_return outcome.result;
+    --_requestsInFlight;
+    if (_disposed) co_return outcome.result;
     // A late answer of a link that was left does not speak for the current one.
-    if (_session->linkGeneration() == generation) _lastRpcError = outcome.lastRpcError;
+    if (_session->linkGeneration() == generation) {
+        _lastRpcError = outcome.lastRpcError;
+        _lastWriteQueuedOffline = outcome.result.value(QStringLiteral("queued")).toBool();
+    }
     if (outcome.outboxChanged) _safeNotifyListeners();
     co_return outcome.result;
 }

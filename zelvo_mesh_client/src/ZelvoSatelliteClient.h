@@ -110,6 +110,12 @@ public:
     std::optional<QString> lastErrorCode() const { return _session->lastErrorCode(); }
     std::optional<QString> lastErrorMessage() const { return _session->lastErrorMessage(); }
     std::optional<QString> lastRpcError() const { return _lastRpcError; }
+    // The last write went into the offline outbox instead of reaching the
+    // master: the screen must say so, since nothing reached the kitchen yet.
+    bool lastWriteQueuedOffline() const { return _lastWriteQueuedOffline; }
+    // Writes and PIN checks sent and not answered yet; closing the window
+    // waits for them so that a last write is not cut off.
+    int requestsInFlight() const { return _requestsInFlight; }
     QString currencySymbol() const { return _state.currencySymbol(); }
     int kdsWarningMinutes() const { return _state.kdsWarningMinutes(); }
     TableAccessConfig tableAccessConfig() const { return _state.tableAccessConfig(); }
@@ -289,6 +295,8 @@ private:
     RequestPath *_requestPath = nullptr;
     // Results of the writes to the master.
     std::optional<QString> _lastRpcError;
+    bool _lastWriteQueuedOffline = false;
+    int _requestsInFlight = 0;
     std::optional<QStringList> _lastDispatchedLineIds;
     QStringList _lastSkippedNoneStationIds;
     // The demo restaurant; its session setters enter demo mode in the link session.

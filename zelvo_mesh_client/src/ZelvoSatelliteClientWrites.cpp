@@ -227,6 +227,7 @@ QCoro::Task<bool> ZelvoSatelliteClient::syncTableItems(QString tableId, QList<Ca
         .waiterId = options.waiterId,
         .waiterName = options.waiterName,
     };
+    _lastWriteQueuedOffline = false;
     if (isDemoMode()) {
         co_return _applyDemoWrite(
             [&in](MasterState &s) { return DemoOrderWrites::syncTableItems(s, in, ZelvoClock::now()); });
@@ -261,6 +262,7 @@ QCoro::Task<bool> ZelvoSatelliteClient::fireTableToKitchen(orders::FireTableInpu
     // Reset before anything can refuse: the screen reads them right after.
     _lastDispatchedLineIds.reset();
     _lastSkippedNoneStationIds.clear();
+    _lastWriteQueuedOffline = false;
     if (isDemoMode()) {
         DemoOrderWrites::FireOutcome outcome;
         _applyToState([this, &in, &outcome](MasterState &s) {

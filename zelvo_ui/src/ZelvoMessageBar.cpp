@@ -27,9 +27,11 @@ ZelvoMessageBar::ZelvoMessageBar(QWidget *parent)
     hide();
 }
 
-void ZelvoMessageBar::present(const QString &text, bool failure, const ZelvoOverlayColors &colors) {
+void ZelvoMessageBar::present(const QString &text, bool failure, const ZelvoOverlayColors &colors,
+                              std::optional<Margins> margins) {
     dismiss();
     _failure = failure;
+    _margins = margins;
     const ZelvoTheme::MessageBar &look = colors.message;
     _background = failure ? colors.dangerBackground : look.background;
     _border = failure ? std::nullopt : look.border;
@@ -56,11 +58,12 @@ QString ZelvoMessageBar::text() const { return isVisible() ? _label->text() : QS
 void ZelvoMessageBar::place() {
     QWidget *host = parentWidget();
     if (!host) return;
-    const int margin = ZelvoMetrics::messageBarMargin;
+    const int margin = _margins ? _margins->side : ZelvoMetrics::messageBarMargin;
+    const int bottom = _margins ? _margins->bottom : ZelvoMetrics::messageBarMargin + 8;
     const int width = qMin(host->width() - 2 * margin, ZelvoMetrics::messageBarMaxWidth);
     if (width <= 0) return;
     const int height = qMax(heightForWidth(width), sizeHint().height());
-    setGeometry((host->width() - width) / 2, host->height() - height - margin - 8, width, height);
+    setGeometry((host->width() - width) / 2, host->height() - height - bottom, width, height);
 }
 
 void ZelvoMessageBar::paintEvent(QPaintEvent *) {

@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+#include <optional>
+
 class QLabel;
 class QTimer;
 
@@ -14,8 +16,15 @@ class ZelvoMessageBar : public QWidget {
 public:
     explicit ZelvoMessageBar(QWidget *parent);
 
+    // Distances from the host's sides and bottom; none: the kit's default.
+    struct Margins {
+        int side = 16;
+        int bottom = 16;
+    };
+
     // Hides the message shown (if any), then shows this one for 3 s.
-    void present(const QString &text, bool failure, const ZelvoOverlayColors &colors);
+    void present(const QString &text, bool failure, const ZelvoOverlayColors &colors,
+                 std::optional<Margins> margins = std::nullopt);
     void dismiss();
     QString text() const;
     bool isFailure() const { return _failure; }
@@ -32,4 +41,5 @@ private:
     std::optional<QColor> _border;
     int _radius = 12;
     bool _failure = false;
+    std::optional<Margins> _margins;
 };

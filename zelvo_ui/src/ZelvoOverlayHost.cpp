@@ -107,6 +107,13 @@ void ZelvoOverlayHost::showMessage(QWidget *requester, const QString &text, Zelv
     _messageBar->present(text, kind == ZelvoMessageKind::failure, _colors);
 }
 
+void ZelvoOverlayHost::showMessage(QWidget *requester, const QString &text, ZelvoMessageKind kind, int sideMargin,
+                                   int bottomMargin) {
+    if (!requester || !requester->isVisible()) return;
+    _messageBar->present(text, kind == ZelvoMessageKind::failure, _colors,
+                         ZelvoMessageBar::Margins{.side = sideMargin, .bottom = bottomMargin});
+}
+
 ZelvoPendingResult<std::any> ZelvoOverlayHost::_addLayer(LayerKind kind, ZelvoOverlay *content) {
     if (!content) {
         ZelvoPendingResult<std::any> none;

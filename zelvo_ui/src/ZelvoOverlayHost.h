@@ -95,6 +95,10 @@ public:
     // requesting widget is gone (null) or no longer shown: a screen that
     // closed while its request ran says nothing.
     void showMessage(QWidget *requester, const QString &text, ZelvoMessageKind kind = ZelvoMessageKind::info);
+    // The same, placed at these distances from the sides and the bottom (a
+    // screen with a bar of its own at the bottom keeps the message above it).
+    void showMessage(QWidget *requester, const QString &text, ZelvoMessageKind kind, int sideMargin,
+                     int bottomMargin);
     ZelvoMessageBar *messageBar() const { return _messageBar; }
 
     template <typename T> static std::optional<T> typedResult(const std::any &value) {
