@@ -279,6 +279,24 @@ private slots:
         QCOMPARE(t.client->openTableVersionFor("T1"), std::optional<qint64>(4));
         QCOMPARE(t.client->lastRpcError(), std::optional<QString>("Version"));
         QCOMPARE(t.notifications(), 0);
+        QVERIFY(!t.client->lastWriteQueuedOffline());
+    }
+
+    void queuedSyncIsToldApartFromARefusal() {
+        Live t;
+        QVERIFY(t.connect());
+        t.master.on("POST", "/api/waiter/tables/T1/items").drop();
+        const auto queued = start(t.client->syncTableItems("T1", {}));
+        QCOMPARE(t.client->requestsInFlight(), 1);
+        QTRY_VERIFY(queued.done());
+        QVERIFY(!queued.value());
+        QVERIFY(t.client->lastWriteQueuedOffline());
+        QCOMPARE(t.client->requestsInFlight(), 0);
+        t.master.on("POST", "/api/waiter/tables/T1/items").json(200, QJsonObject{{"success", true}});
+        const auto taken = start(t.client->syncTableItems("T1", {}));
+        QTRY_VERIFY(taken.done());
+        QVERIFY(taken.value());
+        QVERIFY(!t.client->lastWriteQueuedOffline());
     }
 
     void fireReportsNoneApartFromEmpty_data() {

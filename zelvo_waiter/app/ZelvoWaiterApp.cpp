@@ -12,7 +12,14 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QVBoxLayout>
+
+namespace {
+// A write's own deadline, and a little more.
+constexpr qint64 kCloseWaitMillis = 10000;
+} // namespace
 
 ZelvoWaiterApp::ZelvoWaiterApp(QWidget *parent)
     : ZelvoWaiterApp(Options{}, parent) {}
@@ -78,6 +85,26 @@ void ZelvoWaiterApp::dispose() {
 
 void ZelvoWaiterApp::closeEvent(QCloseEvent *event) {
     if (_host) _host->closeAllAboveRoot();
+    // A page that held unsaved work started its last write as it closed:
+    // the window stays until the write is answered (or queued), at most for
+    // a request's deadline, so the note is not cut off on its way.
+    if (!_closeAfterWrites && _client && _client->requestsInFlight() > 0) {
+        _closeAfterWrites = true;
+        event->ignore();
+        auto *poll = new QTimer(this);
+        poll->setInterval(50);
+        auto *deadline = new QElapsedTimer;
+        deadline->start();
+        connect(poll, &QTimer::timeout, this, [this, poll, deadline] {
+            if (_client && _client->requestsInFlight() > 0 && deadline->elapsed() < kCloseWaitMillis) return;
+            poll->stop();
+            poll->deleteLater();
+            delete deadline;
+            close();
+        });
+        poll->start();
+        return;
+    }
     QWidget::closeEvent(event);
 }
 

@@ -74,6 +74,8 @@ private:
     bool _wasLoggedIn = false;
     bool _rebuildQueued = false;
     bool _disposed = false;
+    // The window waits for the last writes started by the closing pages.
+    bool _closeAfterWrites = false;
     std::optional<bool> _appliedDark;
     std::optional<QLocale> _appliedLocale;
 };
