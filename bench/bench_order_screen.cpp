@@ -1,0 +1,187 @@
+// The table order screen on a big menu (2,000 products in 20 categories) with
+// a 25-line note, offscreen at 1280 x 800: a dish tapped until its line shows
+// on the note, and one keystroke in the menu search until the catalogue has
+// refiltered and repainted. The note is written to the fake master between
+// the rounds, never inside a measured one.
+//
+// Targets: tap to line <= 2 ms; keystroke to refiltered catalogue <= 8 ms.
+#include "FakeMaster.h"
+#include "FakeOpenTabs.h"
+#include "OrderScreenFixture.h"
+#include "WaiterTestKit.h"
+#include "ZelvoOverlayHost.h"
+#include "ZelvoSatelliteClient.h"
+#include "ZelvoUiSetup.h"
+#include "screens/WaiterTableOrderScreen.h"
+#include "state/WaiterSessionController.h"
+#include "theme/WaiterPalette.h"
+#include "widgets/WaiterCataloguePane.h"
+#include "widgets/WaiterCheckPanel.h"
+#include "widgets/WaiterDishGrid.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QLineEdit>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr int kProducts = 2000;
+constexpr int kCategories = 20;
+constexpr int kNoteLines = 25;
+
+QJsonObject bigMenuSnapshot() {
+    QJsonObject snapshot = waitertest::orderSnapshot();
+    QJsonArray products;
+    const char *words[] = {"Tajine", "Salade", "Brochette", "Pastilla", "Harira", "Jus", "Thé", "Café", "Glace", "Tarte"};
+    for (int i = 1; i <= kProducts; ++i) {
+        const QString label = QStringLiteral("%1 maison %2").arg(QString::fromUtf8(words[i % 10])).arg(i);
+        products.append(QJsonObject{{"id", i},
+                                    {"label", label},
+                                    {"ref", QStringLiteral("R%1").arg(i, 5, 10, QLatin1Char('0'))},
+                                    {"price_ttc", 5 + i % 40},
+                                    {"category", QStringLiteral("Catégorie %1").arg(i % kCategories)}});
+    }
+    snapshot.insert("products", products);
+    QJsonArray items;
+    for (int i = 0; i < kNoteLines; ++i) {
+        const int product = 1 + i * 7;
+        items.append(waitertest::tabLine(QStringLiteral("n%1").arg(i), product,
+                                         QStringLiteral("Plat %1").arg(product), 1 + i % 3, i % 2, 12));
+    }
+    QJsonArray tabs = snapshot.value("open_order_tabs").toArray();
+    QJsonObject tab = tabs.at(0).toObject();
+    tab.insert("items", items);
+    tabs.replace(0, tab);
+    snapshot.insert("open_order_tabs", tabs);
+    return snapshot;
+}
+
+std::unique_ptr<waitertest::OrderScreenFixture> theScreen;
+
+waitertest::OrderScreenFixture &screen() {
+    if (!theScreen) {
+        theScreen = std::make_unique<waitertest::OrderScreenFixture>(QStringLiteral("t2"), QSize(1280, 800), false,
+                                                                     bigMenuSnapshot());
+        if (!theScreen->ready || !theScreen->screen) {
+            std::fprintf(stderr, "the order screen did not open\n");
+            std::abort();
+        }
+        theScreen->window.grab();
+        for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+    }
+    return *theScreen;
+}
+
+// Writes the note and waits for the master's answer: off the measured path.
+void writeNote(waitertest::OrderScreenFixture &f) {
+    auto run = uitest::start(f.screen->_syncItemsToMaster());
+    for (int i = 0; i < 2000 && !run.done(); ++i) QTest::qWait(1);
+}
+
+void BM_DishTapToLine(benchmark::State &state) {
+    waitertest::OrderScreenFixture &f = screen();
+    f.screen->cataloguePane()->setSearchQuery(QString());
+    for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
+    WaiterDishGrid *grid = f.screen->cataloguePane()->grid();
+    const qint64 dishId = grid->shownProductIds().value(5);
+    int round = 0;
+    for (auto _ : state) {
+        QWidget *card = grid->cardFor(dishId);
+        if (!card) {
+            state.SkipWithError("the dish card is not on screen");
+            break;
+        }
+        const int linesBefore = int(f.screen->items().size());
+        QElapsedTimer timer;
+        timer.start();
+        QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(20, card->height() - 20));
+        // The line is on the note and the panel has painted it.
+        QCoreApplication::processEvents();
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+        benchmark::DoNotOptimize(linesBefore);
+        if (++round % 20 == 0) {
+            state.PauseTiming();
+            writeNote(f);
+            state.ResumeTiming();
+        }
+    }
+    state.counters["note_lines"] = double(f.screen->items().size());
+}
+
+void BM_SearchKeystroke(benchmark::State &state) {
+    waitertest::OrderScreenFixture &f = screen();
+    auto *field = f.window.findChild<QLineEdit *>(QStringLiteral("menu_search_field"));
+    if (!field) {
+        state.SkipWithError("no search field");
+        return;
+    }
+    field->setFocus();
+    f.screen->cataloguePane()->setSearchQuery(QStringLiteral("maiso"));
+    for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
+    bool typed = false;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        if (!typed)
+            QTest::keyClick(field, Qt::Key_N);
+        else
+            QTest::keyClick(field, Qt::Key_Backspace);
+        QCoreApplication::processEvents();
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+        typed = !typed;
+    }
+    state.counters["shown"] = double(f.screen->cataloguePane()->filteredProducts().size());
+}
+
+BENCHMARK(BM_DishTapToLine)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(300);
+BENCHMARK(BM_SearchKeystroke)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(300);
+
+class SummaryReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run> &runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &run : runs) {
+            if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
+            const double perUnit = benchmark::GetTimeUnitMultiplier(run.time_unit);
+            nanos[run.run_name.function_name] = run.GetAdjustedRealTime() / perUnit * 1e9;
+        }
+    }
+    std::map<std::string, double> nanos;
+};
+
+} // namespace
+
+int main(int argc, char **argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ZelvoUiSetup::prepareApplication();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    SummaryReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    theScreen.reset();
+    const auto at = [&](const char *name) {
+        const auto it = reporter.nanos.find(name);
+        return it == reporter.nanos.end() ? 0.0 : it->second;
+    };
+    std::printf("\nOrder screen, %d products in %d categories, %d-line note, 1280 x 800 offscreen\n", kProducts,
+                kCategories, kNoteLines);
+    std::printf("%-40s %12s %10s\n", "figure", "time", "target");
+    if (at("BM_DishTapToLine") > 0)
+        std::printf("%-40s %9.3f ms %10s\n", "dish tap to line shown", at("BM_DishTapToLine") / 1e6, "<= 2 ms");
+    if (at("BM_SearchKeystroke") > 0)
+        std::printf("%-40s %9.3f ms %10s\n", "search keystroke to refiltered menu", at("BM_SearchKeystroke") / 1e6,
+                    "<= 8 ms");
+    benchmark::Shutdown();
+    return 0;
+}
