@@ -8,7 +8,7 @@
 #include "ZelvoSatelliteClient.h"
 #include "ZelvoSoundCue.h"
 #include "screens/HomeLog.h"
-#include "screens/WaiterTablePlaceholderPage.h"
+#include "screens/WaiterTableOrderScreen.h"
 #include "state/WaiterSessionController.h"
 #include "widgets/CoversPickerSheet.h"
 #include "widgets/WaiterManagerPinDialog.h"
@@ -145,7 +145,7 @@ QCoro::Task<> WaiterHomeScreen::_pushOrderScreen(QString tableId, std::optional<
     wipe(supervisorPin);
     ZelvoOverlay *page = _options.orderPage
                              ? _options.orderPage(request)
-                             : new WaiterTablePlaceholderPage(request.tableId, request.tableName);
+                             : new WaiterTableOrderScreen(_client, _session, request);
     wipe(request.supervisorPin);
     if (!page) co_return;
     const std::optional<QString> feedback = co_await host->pushPage<QString>(page);

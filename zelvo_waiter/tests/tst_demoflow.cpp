@@ -83,7 +83,7 @@ private slots:
         f.tap("covers_confirm_open_btn");
 
         // The table's page is pushed over the home screen...
-        QTRY_VERIFY(f.key("table_order_placeholder"));
+        QTRY_VERIFY(f.key("waiter_table_order_screen"));
         QCOMPARE(uitest::byKey<QLabel>(f.app.get(), "table_order_title")->text(), QStringLiteral("T4"));
         QCOMPARE(f.host()->layerCount(), 1);
         // ...and the demo seated the table for this waiter.

@@ -4,7 +4,7 @@
 // refresh from the master and repaints limited to changed cards.
 #include "HomeScreenFixture.h"
 #include "ZelvoMessageBar.h"
-#include "screens/WaiterTablePlaceholderPage.h"
+#include "screens/WaiterTableOrderScreen.h"
 #include "state/WaiterSessionController.h"
 #include "theme/WaiterPalette.h"
 #include "utils/ZelvoClock.h"
@@ -349,7 +349,7 @@ private slots:
         // The master's answer is applied at once; the grid repaints on its next refresh turn.
         QTRY_COMPARE(f.card("t1")->view().status, TableStatus::occupied);
         QCOMPARE(f.orderPages[0].initialGuestCount, std::optional<int>(1));
-        auto *page = uitest::byKey<WaiterTablePlaceholderPage>(&f.window, "table_order_placeholder");
+        auto *page = uitest::byKey<WaiterTableOrderScreen>(&f.window, "waiter_table_order_screen");
         QVERIFY(page);
         QCOMPARE(uitest::byKey<QLabel>(&f.window, "table_order_title")->text(), QStringLiteral("T1"));
         page->closeWithFeedback(QStringLiteral("  Table T1 libérée.  "));

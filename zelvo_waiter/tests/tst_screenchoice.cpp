@@ -166,7 +166,7 @@ private slots:
         QTest::addColumn<QString>("tableId");
         QTest::addColumn<QString>("layerKey");
         QTest::newRow("the table's page") << "t2"
-                                          << "table_order_placeholder";
+                                          << "waiter_table_order_screen";
         QTest::newRow("the covers sheet") << "t1"
                                           << "covers_picker_sheet";
     }

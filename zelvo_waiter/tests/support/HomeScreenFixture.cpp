@@ -2,7 +2,7 @@
 
 #include "FakeMasterAnswers.h"
 #include "ZelvoMessageBar.h"
-#include "screens/WaiterTablePlaceholderPage.h"
+#include "screens/WaiterTableOrderScreen.h"
 #include "theme/WaiterPalette.h"
 #include "widgets/WaiterTableCard.h"
 #include "widgets/WaiterTableGrid.h"
@@ -133,10 +133,10 @@ HomeScreenFixture::HomeScreenFixture(const QJsonObject &snapshot, QSize size, bo
     host->setColors(WaiterPalette::overlayColors(dark));
     WaiterHomeScreen::Options homeOptions;
     homeOptions.animations = false;
-    // The real placeholder page, with a record of what it was opened with.
+    // The real order screen, with a record of what it was opened with.
     homeOptions.orderPage = [this](const TableOrderRequest &request) -> ZelvoOverlay * {
         orderPages << request;
-        return new WaiterTablePlaceholderPage(request.tableId, request.tableName);
+        return new WaiterTableOrderScreen(client.get(), session.get(), request);
     };
     screen = new WaiterHomeScreen(client.get(), session.get(), homeOptions);
     host->setRootPage(screen);
