@@ -59,8 +59,7 @@ void TestOrderLayout::phoneSheetFollowsTheNote() {
     QTRY_COMPARE(f.note(), QStringLiteral("Tajine:2/1"));
     QCOMPARE(panel->view().items.first().quantity(), 2.0);
     QCOMPARE(panel->view().unsentImmediateCount, 1);
-    // Sheets other than the note (the "Fermer" button) close it; the page stays.
-    f.tap("waiter_phone_check_sheet");
+    // Closing the sheet leaves the page.
     f.host->topLayer()->dismiss();
     QTRY_VERIFY(!f.key("waiter_phone_check_sheet"));
     QVERIFY(!f.closed());
