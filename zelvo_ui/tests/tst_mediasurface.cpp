@@ -237,7 +237,8 @@ private slots:
         const DishArt art = artFor(file);
         draw(art);
         QTRY_VERIFY(near(centreOf(art), kPictureColor));
-        QVERIFY(writeFile(file, pngBytes(QSize(9, 9), Qt::blue))); // another size: another stamp
+        // Another length, so the change shows even within one tick of the file clock.
+        QVERIFY(writeFile(file, pngBytes(QSize(8, 8), Qt::blue) + QByteArray(64, '\0')));
         QVERIFY(near(centreOf(art), kPictureColor));
         QTRY_VERIFY(near(centreOf(art), Qt::blue));
     }
@@ -276,7 +277,7 @@ private slots:
             QVERIFY(file.resize(MediaPictureLoader::maxSourceBytes + 1)); // sparse: no disk used
         }
         const QString corrupt = _dir.filePath(QStringLiteral("corrupt.png"));
-        QVERIFY(writeFile(corrupt, QByteArray("\x89PNG\r\n\x1a\nnot really", 20)));
+        QVERIFY(writeFile(corrupt, QByteArray("\x89PNG\r\n\x1a\n") + "not really a picture"));
         const QString link = _dir.filePath(QStringLiteral("link-to-pipe.png"));
         QVERIFY(QFile::link(fifo, link));
 

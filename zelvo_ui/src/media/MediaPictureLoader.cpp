@@ -34,6 +34,9 @@ namespace {
 constexpr int kPictureCacheKiB = 96 * 1024;
 constexpr int kBodyCacheKiB = 32 * 1024;
 constexpr int kRememberedFailures = 512;
+// A picture that could not stay in the cache would be decoded again on every
+// paint; views that large show their fallback instead (about 3500 x 3500).
+constexpr qint64 kMaxPictureBytes = qint64(kPictureCacheKiB) * 1024 / 2;
 
 int costKiB(qint64 bytes) { return int(std::max<qint64>(1, bytes / 1024)); }
 
@@ -122,6 +125,7 @@ MediaPictureLoader::~MediaPictureLoader() {
 
 MediaPicture MediaPictureLoader::lookup(const QString &effectivePath, QSize deviceSize, QWidget *requester) {
     if (effectivePath.isEmpty() || deviceSize.isEmpty()) return {};
+    if (qint64(deviceSize.width()) * deviceSize.height() * 4 > kMaxPictureBytes) return {};
     const MediaSource source = KioskMediaSurface::classify(effectivePath);
     if (source.kind == MediaSource::Kind::none) return {};
 

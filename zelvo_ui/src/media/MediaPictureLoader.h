@@ -74,7 +74,7 @@ public:
     // `requester` (if any) gets update() once it is there or has failed. A
     // local file is checked on every lookup: once it is gone, the answer is
     // `failed`; once it changed, the old picture is given until the new one
-    // is decoded.
+    // is decoded. A size too large to be kept in memory gives `failed`.
     MediaPicture lookup(const QString &effectivePath, QSize deviceSize, QWidget *requester = nullptr);
 
     // Decodes `bytes` (bounded by decodeAllocationLimitMb, decoded at a
