@@ -1,16 +1,15 @@
 #pragma once
 
+#include "MediaPathResolver.h"
+
+#include <QColor>
+#include <QPixmap>
+#include <QSizeF>
 #include <QString>
 #include <QWidget>
 
-#include <functional>
-#include <optional>
-
 class QPainter;
-
-// Maps a media path of the master to what can be loaded (the client's
-// resolveMediaPath); none keeps the path as it is.
-using MediaPathResolver = std::function<std::optional<QString>(const QString &path)>;
+struct MediaPicture;
 
 // What one dish picture shows: the picture at `imagePath` when it loads, else
 // the drawn placeholder in the colour and with the icon of `category`.
@@ -35,6 +34,22 @@ struct DishArt {
 class CulinaryDishArtwork : public QWidget {
     Q_OBJECT
 public:
+    // The measures of the placeholder in a box.
+    struct PlaceholderGeometry {
+        qreal base = 0; // the smaller side of a bounded box, else 48
+        qreal tileSide = 0;
+        qreal iconSize = 0;
+        qreal tileRadius = 0;
+        qreal topBarHeight = 3;
+    };
+    // The placeholder's colours for a category in one theme.
+    struct PlaceholderColors {
+        QColor background;
+        QColor icon;
+        QColor tileFill;
+        QColor topBar;
+    };
+
     explicit CulinaryDishArtwork(QWidget *parent = nullptr);
 
     void setArt(DishArt art);
@@ -44,12 +59,24 @@ public:
     // The placeholder alone; `dark` chooses the theme's variant.
     static void paintPlaceholder(QPainter &painter, const QRectF &box, const DishArt &art, bool dark);
 
+    // A side that is not finite (infinity) is unbounded.
+    static PlaceholderGeometry placeholderGeometry(QSizeF box);
+    static PlaceholderColors placeholderColors(const QString &category, bool dark);
+
     // "MENU", a single word's first three letters, or two words' initials.
     static QString extractMonogram(const QString &dishName);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
+    static MediaPicture lookupPicture(const QPainter &painter, const QRectF &box, const DishArt &art,
+                                      QWidget *requester);
+    static void paintPicture(QPainter &painter, const QRectF &box, const DishArt &art,
+                             const QPixmap &picture);
+
     DishArt _art;
+    // The last picture drawn: it stays up while a new path loads.
+    QPixmap _shown;
 };
