@@ -388,6 +388,10 @@ private slots:
         QCOMPARE(changed.note(), std::optional<QString>(""));
         QVERIFY(changed.selectedModifiers().isEmpty());
         QVERIFY(changed.isFullySentToKitchen());
+        const CartItem noNote = line.copyWith({.clearNote = true, .note = "ignored", .quantity = 2});
+        QCOMPARE(noNote.note(), std::nullopt);
+        QCOMPARE(noNote.lineId(), std::optional<QString>("L9"));
+        QCOMPARE(noNote.quantity(), 2.0);
         // The original is untouched.
         QCOMPARE(line.course(), CourseType::main);
         QCOMPARE(line.selectedModifiers().size(), 1);

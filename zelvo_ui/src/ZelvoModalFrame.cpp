@@ -140,7 +140,10 @@ void ZelvoModalFrame::layoutPanel() {
     const QRect area = rect();
     if (_shape == Shape::sheet) {
         const int width = qMin(area.width(), ZelvoMetrics::sheetMaxWidth);
-        const int limit = int(area.height() * ZelvoMetrics::sheetMaxHeightFraction);
+        const int limit =
+            _content ? qMin(area.height(), qMax(_content->sheetHeightFloor(),
+                                                int(area.height() * _content->sheetHeightFraction())))
+                     : int(area.height() * ZelvoMetrics::sheetMaxHeightFraction);
         const int wanted = kHandleAreaHeight + _contentHeightFor(width);
         const int height = qMax(kHandleAreaHeight, qMin(wanted, limit));
         _panel->setGeometry((area.width() - width) / 2, area.height() - height, width, height);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ZelvoMetrics.h"
 #include "ZelvoPendingResult.h"
 
 #include <QWidget>
@@ -31,6 +32,15 @@ public:
     bool isDismissible() const { return _dismissible; }
     void setDismissible(bool dismissible) { _dismissible = dismissible; }
 
+    // Sheets: the share of the host's height the panel may take, and a floor
+    // for that cap in pixels (never more than the host's height).
+    void setSheetHeightLimit(qreal fraction, int floor = 0) {
+        _sheetHeightFraction = fraction;
+        _sheetHeightFloor = floor;
+    }
+    qreal sheetHeightFraction() const { return _sheetHeightFraction; }
+    int sheetHeightFloor() const { return _sheetHeightFloor; }
+
     // Called by the host right before it closes every layer above page 0 (the
     // session locked): the last moment to start work that must not be lost.
     // Start it without waiting; the layer closes right after this returns.
@@ -46,4 +56,6 @@ private:
 
     ZelvoPendingResult<std::any> _result;
     bool _dismissible = true;
+    qreal _sheetHeightFraction = ZelvoMetrics::sheetMaxHeightFraction;
+    int _sheetHeightFloor = 0;
 };

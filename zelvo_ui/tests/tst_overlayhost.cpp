@@ -123,6 +123,29 @@ private slots:
         QTRY_VERIFY(run.done());
     }
 
+    // A sheet may ask for its own share of the height, with a floor that
+    // still never reaches past the host.
+    void sheetHeightLimitOfItsOwn_data() {
+        QTest::addColumn<int>("hostHeight");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("share") << 600 << 540;
+        QTest::newRow("floor") << 210 << 200;
+        QTest::newRow("host below the floor") << 150 << 150;
+    }
+    void sheetHeightLimitOfItsOwn() {
+        QFETCH(int, hostHeight);
+        Window w;
+        w.window.resize(800, hostHeight);
+        auto *sheet = new ChoiceOverlay(4, 2000);
+        sheet->setSheetHeightLimit(0.9, 200);
+        auto run = start(w.host->showSheet<int>(sheet));
+        QWidget *panel = uitest::byKey(&w.window, "zelvo_sheet_panel");
+        QTRY_COMPARE(w.host->height(), hostHeight);
+        QTEST(panel->height(), "expected");
+        sheet->dismiss();
+        QTRY_VERIFY(run.done());
+    }
+
     void dismissGivesNone_data() {
         QTest::addColumn<int>("how");
         QTest::newRow("tap on the scrim") << 0;

@@ -195,7 +195,9 @@ CartItem CartItem::copyWith(const Changes &changes) const {
                         .variantLabel = _variantLabel,
                         .lotId = _lotId,
                         .lotNumber = _lotNumber,
-                        .note = changes.note ? changes.note : _note,
+                        .note = changes.clearNote ? std::optional<QString>()
+                                : changes.note    ? changes.note
+                                                  : _note,
                         .course = changes.course.value_or(_course),
                         .selectedModifiers = changes.selectedModifiers.value_or(_selectedModifiers),
                         .sentToKitchenQty = changes.sentToKitchenQty.value_or(_sentToKitchenQty),

@@ -43,9 +43,11 @@ public:
         std::optional<QString> lineId{};
     };
 
-    // What copyWith may replace; none keeps the current value (so a note or a
-    // line id cannot be cleared this way).
+    // What copyWith may replace; none keeps the current value. A line id
+    // cannot be cleared; the note only through clearNote.
     struct Changes {
+        // The line leaves without a note (`note` is then ignored).
+        bool clearNote = false;
         std::optional<CourseType> course{};
         std::optional<double> customUnitPriceTtc{};
         std::optional<bool> isHeld{};
