@@ -113,7 +113,7 @@ public:
 
     QSize sizeHint() const override {
         const qreal name = qMin<qreal>(kComboNameMax, QFontMetricsF(nameFont()).horizontalAdvance(text()));
-        return {int(std::ceil(12 + 20 + 8 + name + 10 + _tagWidth() + 10)), 48};
+        return {int(std::ceil(12 + 20 + 8 + name + 10 + _tagWidth() + 10)) + 2, 48};
     }
     QSize minimumSizeHint() const override { return sizeHint(); }
 
@@ -131,7 +131,7 @@ protected:
                      ZelvoIcons::pixmap(ZelvoIcon::sell, accent, 20, devicePixelRatioF()), QRectF());
         x += 28;
         const qreal tagW = _tagWidth();
-        const qreal nameRoom = qMax<qreal>(0, qMin<qreal>(kComboNameMax, box.right() - 10 - tagW - 10 - x));
+        const qreal nameRoom = qMax<qreal>(0, qMin<qreal>(kComboNameMax, box.right() - 9 - tagW - 9 - x));
         const QString name = QFontMetricsF(nameFont()).elidedText(text(), Qt::ElideRight, nameRoom);
         p.setFont(nameFont());
         p.setPen(WaiterPalette::inkPrimary(this));
@@ -276,7 +276,7 @@ void WaiterCataloguePane::_buildSearchField() {
         _clearAction->setVisible(!text.isEmpty());
         if (text == _searchQuery) return;
         _searchQuery = text;
-        _refilter();
+        _refilter(true);
     });
 }
 
@@ -330,7 +330,7 @@ void WaiterCataloguePane::setSelectedCategory(const QString &value) {
         auto *pill = static_cast<CategoryPill *>(button);
         pill->setSelected(pill->value() == _selectedCategory);
     }
-    _refilter();
+    _refilter(true);
 }
 
 QList<Product> WaiterCataloguePane::filteredProducts() const {
@@ -362,6 +362,7 @@ void WaiterCataloguePane::_rebuildPills() {
             setSelectedCategory(chosen);
         });
         layout->insertWidget(at++, pill);
+        pill->show();
         _pills.append(pill);
     }
 }
@@ -376,17 +377,22 @@ void WaiterCataloguePane::_rebuildCombos() {
         const ComboMenu tapped = combo;
         connect(card, &QAbstractButton::clicked, this, [this, tapped] { emit comboTapped(tapped); });
         layout->insertWidget(at++, card);
+        card->show();
         _comboCards.append(card);
     }
     _combosStrip->setVisible(!_activeCombos.isEmpty());
 }
 
-void WaiterCataloguePane::_refilter() {
+void WaiterCataloguePane::_refilter(bool fromTop) {
     _shown = _index.filter(_selectedCategory, _searchQuery);
     QList<qint64> ids;
     ids.reserve(_shown.size());
     for (int position : std::as_const(_shown)) ids.append(_catalogue.products.at(position).id());
     const bool empty = ids.isEmpty();
+    // A new search or pill starts at the first dish; a refresh of the
+    // catalogue keeps the place.
+    if (fromTop) _grid->scrollToTop();
+    if (fromTop && _compact) _compactScroll->verticalScrollBar()->setValue(0);
     _grid->setCells({std::move(ids), [this](int cell) { return _viewForCell(cell); }});
     _grid->setVisible(!empty);
     _emptyText->setVisible(empty);
@@ -419,12 +425,19 @@ void WaiterCataloguePane::_onGridTap(qint64 productId, bool forceOptions) {
 void WaiterCataloguePane::_applyCompact() {
     auto *compactLayout = static_cast<QVBoxLayout *>(_compactScroll->widget()->layout());
     if (_compact) {
+        // Into the scroll first: the grid then takes its full height there,
+        // never in the pane's own column.
         _column->removeWidget(_top);
         _column->removeWidget(_body);
         compactLayout->addWidget(_top);
         compactLayout->addWidget(_body, 1);
         _compactScroll->show();
+        _grid->setCompact(true);
     } else {
+        // Scrolling by itself again before it goes back into the column,
+        // whose minimum height would otherwise take the whole grid's.
+        _grid->setCompact(false);
+        _emptyText->setMinimumHeight(0);
         compactLayout->removeWidget(_top);
         compactLayout->removeWidget(_body);
         _top->setParent(this);
@@ -432,11 +445,9 @@ void WaiterCataloguePane::_applyCompact() {
         _column->insertWidget(0, _top);
         _column->insertWidget(1, _body, 1);
         _compactScroll->hide();
-        _emptyText->setMinimumHeight(0);
     }
     _top->show();
     _body->show();
-    _grid->setCompact(_compact);
     if (_compact) _updateCompactBand();
 }
 
@@ -479,6 +490,15 @@ void WaiterCataloguePane::_restyle() {
     _searchField->setPalette(fieldPalette);
     _searchIcon->setIcon(ZelvoIcons::icon(ZelvoIcon::search, WaiterPalette::inkMuted(this), 20));
     _clearAction->setIcon(ZelvoIcons::icon(ZelvoIcon::close, WaiterPalette::inkSecondary(this), 20));
+    // Slim scroll bars in the theme's colours, without arrows.
+    const QString bar =
+        QStringLiteral("QScrollBar:vertical { background: transparent; width: 8px; margin: 2px 1px; }"
+                       "QScrollBar::handle:vertical { background: %1; border-radius: 3px; min-height: 40px; }"
+                       "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+                       "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }")
+            .arg(css(WaiterPalette::strongBorder(this)));
+    _grid->verticalScrollBar()->setStyleSheet(bar);
+    _compactScroll->verticalScrollBar()->setStyleSheet(bar);
     QPalette emptyPalette = _emptyText->palette();
     emptyPalette.setColor(QPalette::WindowText, WaiterPalette::inkMuted(this));
     _emptyText->setPalette(emptyPalette);

@@ -81,7 +81,7 @@ private:
     void _buildSearchField();
     void _rebuildPills();
     void _rebuildCombos();
-    void _refilter();
+    void _refilter(bool fromTop = false);
     void _restyle();
     void _applyCompact();
     void _updateCompactBand();

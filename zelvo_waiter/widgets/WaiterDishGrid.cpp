@@ -116,6 +116,8 @@ void WaiterDishGrid::scrollToCell(int cell) {
     }
 }
 
+void WaiterDishGrid::scrollToTop() { verticalScrollBar()->setValue(0); }
+
 void WaiterDishGrid::resizeEvent(QResizeEvent *event) {
     QAbstractScrollArea::resizeEvent(event);
     _relayout();

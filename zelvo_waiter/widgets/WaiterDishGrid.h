@@ -61,6 +61,7 @@ public:
     QRect cellRect(int cell) const;
     // Normal mode: scrolls so that the cell's row is on screen.
     void scrollToCell(int cell);
+    void scrollToTop();
 
 signals:
     void productTapped(qint64 productId);
