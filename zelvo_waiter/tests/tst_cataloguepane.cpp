@@ -398,19 +398,42 @@ private slots:
         QVERIFY(grid->cardFor(grid->shownProductIds().first()) || grid->verticalScrollBar()->value() > 0);
     }
 
+    void themeChangeRestyles() {
+        PaneFixture f;
+        const QString lightSurface = WaiterPalette::css(WaiterPalette::value(WaiterPalette::Role::surface, false));
+        const QString darkSurface = WaiterPalette::css(WaiterPalette::value(WaiterPalette::Role::surface, true));
+        QVERIFY(f.field()->styleSheet().contains(lightSurface));
+        WaiterPalette::applyTheme(&f.window, true, false);
+        QVERIFY(f.field()->styleSheet().contains(darkSurface));
+        QVERIFY(!f.field()->styleSheet().contains(lightSurface));
+    }
+
     void screenshots_data() {
         QTest::addColumn<QSize>("size");
         QTest::addColumn<bool>("dark");
-        QTest::newRow("catalogue_light_wide") << QSize(940, 700) << false;
-        QTest::newRow("catalogue_dark_wide") << QSize(940, 700) << true;
-        QTest::newRow("catalogue_light_narrow") << QSize(380, 700) << false;
-        QTest::newRow("catalogue_dark_narrow") << QSize(380, 700) << true;
+        QTest::addColumn<QString>("extra");
+        QTest::newRow("catalogue_light_wide") << QSize(940, 700) << false << "";
+        QTest::newRow("catalogue_dark_wide") << QSize(940, 700) << true << "";
+        QTest::newRow("catalogue_light_narrow") << QSize(380, 700) << false << "";
+        QTest::newRow("catalogue_dark_narrow") << QSize(380, 700) << true << "";
+        QTest::newRow("catalogue_dark_compact") << QSize(700, 440) << true << "compact";
+        QTest::newRow("catalogue_light_empty") << QSize(600, 700) << false << "empty";
     }
     void screenshots() {
         QFETCH(QSize, size);
         QFETCH(bool, dark);
+        QFETCH(QString, extra);
         PaneFixture f(size, dark);
         f.pane->setCartQuantities({{kInCartId, 2}, {1, 1}});
+        if (extra == QLatin1String("compact")) {
+            f.pane->setCompact(true);
+            uitest::drainEvents();
+            auto *outer = f.window.findChild<QScrollArea *>("waiter_catalogue_compact_scroll");
+            outer->verticalScrollBar()->setValue(120);
+        } else if (extra == QLatin1String("empty")) {
+            f.tap("cat_pill_Desserts");
+            QTest::keyClicks(f.field(), "pizza");
+        }
         QTest::qWait(60);
         const QImage picture = f.window.grab().toImage();
         QVERIFY(!picture.isNull());
