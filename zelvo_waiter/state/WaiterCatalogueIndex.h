@@ -26,10 +26,10 @@ public:
 private:
     struct Entry {
         int position = 0;
-        QString label;         // lower-cased
-        QString category;      // lower-cased
-        QString ref;           // lower-cased
-        QString categoryKey;   // trimmed and lower-cased
+        QString label;       // lower-cased
+        QString category;    // lower-cased
+        QString ref;         // lower-cased
+        QString categoryKey; // trimmed and lower-cased
     };
     QList<Entry> _entries;
 };

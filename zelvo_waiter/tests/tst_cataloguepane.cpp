@@ -41,7 +41,8 @@ Product dish(qint64 id, const QString &label, const QString &category, double pr
 }
 
 ComboMenu combo(const QString &id, const QString &name, double price, bool active = true) {
-    return ComboMenu::fromMap(QJsonObject{{"id", id}, {"name", name}, {"price_ttc", price}, {"is_active", active}});
+    return ComboMenu::fromMap(
+        QJsonObject{{"id", id}, {"name", name}, {"price_ttc", price}, {"is_active", active}});
 }
 
 ModifierGroup cookingGroup() {
@@ -67,15 +68,18 @@ ModifierGroup sauceGroup() {
 // with a required choice.
 WaiterCataloguePane::Catalogue menu(QList<ComboMenu> combos = {combo("m1", "Menu du midi", 89)}) {
     const QList<std::pair<QString, QStringList>> sections{
-        {"Entrées", {"Salade niçoise", "Soupe harira", "Briouates au fromage", "Zaalouk", "Carpaccio de bœuf",
-                     "Velouté de potiron"}},
-        {"Plats", {"Tajine poulet citron", "Couscous royal aux sept légumes et merguez grillées", "Entrecôte",
-                   "Pastilla au pigeon", "Brochettes de kefta", "Poisson du jour"}},
+        {"Entrées",
+         {"Salade niçoise", "Soupe harira", "Briouates au fromage", "Zaalouk", "Carpaccio de bœuf",
+          "Velouté de potiron"}},
+        {"Plats",
+         {"Tajine poulet citron", "Couscous royal aux sept légumes et merguez grillées", "Entrecôte",
+          "Pastilla au pigeon", "Brochettes de kefta", "Poisson du jour"}},
         {"Pizzas", {"Margherita", "Quatre fromages", "Calzone", "Végétarienne", "Reine", "Orientale"}},
-        {"Desserts", {"Crème brûlée", "Tiramisu", "Mousse au chocolat", "Salade de fruits", "Cornes de gazelle",
-                      "Glace deux boules"}},
-        {"Boissons", {"Thé à la menthe", "Jus d'orange pressé", "Café", "Coca-Cola", "Eau minérale",
-                      "Limonade maison"}}};
+        {"Desserts",
+         {"Crème brûlée", "Tiramisu", "Mousse au chocolat", "Salade de fruits", "Cornes de gazelle",
+          "Glace deux boules"}},
+        {"Boissons",
+         {"Thé à la menthe", "Jus d'orange pressé", "Café", "Coca-Cola", "Eau minérale", "Limonade maison"}}};
     WaiterCataloguePane::Catalogue c;
     qint64 id = 1;
     for (const auto &[category, labels] : sections) {
@@ -89,14 +93,17 @@ WaiterCataloguePane::Catalogue menu(QList<ComboMenu> combos = {combo("m1", "Menu
     c.modifierGroups = {cookingGroup(), sauceGroup()};
     c.combos = std::move(combos);
     c.currencySymbol = "DH";
-    c.effectivePrice = [](const Product &p) { return p.id() == kHappyHourId ? p.priceTtc() - 10 : p.priceTtc(); };
+    c.effectivePrice = [](const Product &p) {
+        return p.id() == kHappyHourId ? p.priceTtc() - 10 : p.priceTtc();
+    };
     return c;
 }
 
 WaiterCataloguePane::Catalogue bigMenu(int count) {
     WaiterCataloguePane::Catalogue c;
     for (int i = 1; i <= count; ++i)
-        c.products << dish(i, QStringLiteral("Plat numéro %1").arg(i), i % 2 ? "Plats" : "Boissons", 10 + i % 40);
+        c.products << dish(i, QStringLiteral("Plat numéro %1").arg(i), i % 2 ? "Plats" : "Boissons",
+                           10 + i % 40);
     c.currencySymbol = "DH";
     return c;
 }
@@ -311,7 +318,8 @@ private slots:
     }
 
     void combosStrip() {
-        PaneFixture f(QSize(940, 700), false, menu({combo("m1", "Menu du midi", 89), combo("m2", "Ancien", 50, false)}));
+        PaneFixture f(QSize(940, 700), false,
+                      menu({combo("m1", "Menu du midi", 89), combo("m2", "Ancien", 50, false)}));
         QVERIFY(f.key("waiter_combos_strip"));
         QVERIFY(f.key("waiter_combo_card_m1"));
         QVERIFY(!f.key("waiter_combo_card_m2"));
@@ -400,8 +408,10 @@ private slots:
 
     void themeChangeRestyles() {
         PaneFixture f;
-        const QString lightSurface = WaiterPalette::css(WaiterPalette::value(WaiterPalette::Role::surface, false));
-        const QString darkSurface = WaiterPalette::css(WaiterPalette::value(WaiterPalette::Role::surface, true));
+        const QString lightSurface =
+            WaiterPalette::css(WaiterPalette::value(WaiterPalette::Role::surface, false));
+        const QString darkSurface =
+            WaiterPalette::css(WaiterPalette::value(WaiterPalette::Role::surface, true));
         QVERIFY(f.field()->styleSheet().contains(lightSurface));
         WaiterPalette::applyTheme(&f.window, true, false);
         QVERIFY(f.field()->styleSheet().contains(darkSurface));

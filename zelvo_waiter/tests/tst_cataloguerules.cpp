@@ -12,7 +12,8 @@ namespace {
 
 Product product(qint64 id, const QString &label, const QString &category, double price = 10,
                 const QString &ref = QString()) {
-    return Product(Product::Fields{.id = id, .ref = ref, .label = label, .priceTtc = price, .category = category});
+    return Product(
+        Product::Fields{.id = id, .ref = ref, .label = label, .priceTtc = price, .category = category});
 }
 
 QList<Product> menu() {
@@ -68,7 +69,8 @@ private slots:
         QTest::newRow("from the products, trimmed, first seen first")
             << QStringList{} << menu() << QStringList{"Entrées", "Desserts", "boissons", "Plats", "Boissons"};
         QTest::newRow("blank categories skipped")
-            << QStringList{} << QList<Product>{product(1, "A", "  "), product(2, "B", ""), product(3, "C", "Vins")}
+            << QStringList{}
+            << QList<Product>{product(1, "A", "  "), product(2, "B", ""), product(3, "C", "Vins")}
             << QStringList{"Vins"};
     }
     void availableCategories() {
@@ -91,10 +93,14 @@ private slots:
         QTest::newRow("ref alone matches") << all << "bx-12" << QList<qint64>{3};
         QTest::newRow("category text matches") << all << "dessert" << QList<qint64>{2};
         QTest::newRow("inner spaces of the key kept") << all << "la menthe" << QList<qint64>{5};
-        QTest::newRow("pill matches a padded lower-case category") << "Boissons" << "" << QList<qint64>{3, 5};
-        QTest::newRow("pill itself trimmed") << " boissons" << "" << QList<qint64>{3, 5};
-        QTest::newRow("pill and search together") << "Entrées" << "césar" << QList<qint64>{6};
-        QTest::newRow("a pill no product has") << "Pizzas" << "" << QList<qint64>{};
+        QTest::newRow("pill matches a padded lower-case category") << "Boissons"
+                                                                   << "" << QList<qint64>{3, 5};
+        QTest::newRow("pill itself trimmed") << " boissons"
+                                             << "" << QList<qint64>{3, 5};
+        QTest::newRow("pill and search together") << "Entrées"
+                                                  << "césar" << QList<qint64>{6};
+        QTest::newRow("a pill no product has") << "Pizzas"
+                                               << "" << QList<qint64>{};
         QTest::newRow("86 dishes are listed") << all << "tajine" << QList<qint64>{4};
     }
     void filter() {
@@ -131,7 +137,8 @@ private slots:
             << QList<CartItem>{line(tea, 2, {.sentToKitchenQty = 2}), line(tea, 1, {.isHeld = true}),
                                line(tea, 1.5, {.isComp = true}), line(other, 4)}
             << 5;
-        QTest::newRow("a negative quantity counts nothing") << QList<CartItem>{line(tea, -2), line(tea, 1)} << 1;
+        QTest::newRow("a negative quantity counts nothing")
+            << QList<CartItem>{line(tea, -2), line(tea, 1)} << 1;
     }
     void quantityInCart() {
         QFETCH(QList<CartItem>, items);
@@ -185,7 +192,8 @@ private slots:
         // line, at the promotional price, with its own note and id.
         const Product tea = menu().at(4);
         const CartItem first = rules::newLineFor(tea, 8).copyWith({.lineId = QString("l1")});
-        const QList<CartItem> items = rules::mergeOrAddItem({line(menu().at(0), 1), first}, rules::newLineFor(tea, 12));
+        const QList<CartItem> items =
+            rules::mergeOrAddItem({line(menu().at(0), 1), first}, rules::newLineFor(tea, 12));
         QCOMPARE(items.size(), 2);
         QCOMPARE(items.at(1).quantity(), 2.0);
         QCOMPARE(items.at(1).unitPriceTtc(), 8.0);

@@ -78,8 +78,8 @@ protected:
                      ZelvoIcons::pixmap(_icon, iconInk, 18, devicePixelRatioF()), QRectF());
         p.setFont(pillFont(_selected));
         p.setPen(label);
-        p.drawText(QRectF(x + 24, box.top(), box.right() - x - 24, box.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                   text());
+        p.drawText(QRectF(x + 24, box.top(), box.right() - x - 24, box.height()),
+                   Qt::AlignLeft | Qt::AlignVCenter, text());
         if (hasFocus()) {
             QColor ring = accent;
             ring.setAlphaF(0.5);
@@ -401,10 +401,10 @@ void WaiterCataloguePane::_refilter(bool fromTop) {
 
 WaiterDishCardView WaiterCataloguePane::_viewForCell(int cell) const {
     const Product &product = _catalogue.products.at(_shown.at(cell));
-    const double price =
-        _catalogue.effectivePrice ? _catalogue.effectivePrice(product) : product.priceTtc();
-    return WaiterDishCardView::from(product, price, _catalogue.currencySymbol, _cartCounts.value(product.id()),
-                                    _hasRequiredOptions(product), _catalogue.resolveMediaPath);
+    const double price = _catalogue.effectivePrice ? _catalogue.effectivePrice(product) : product.priceTtc();
+    return WaiterDishCardView::from(product, price, _catalogue.currencySymbol,
+                                    _cartCounts.value(product.id()), _hasRequiredOptions(product),
+                                    _catalogue.resolveMediaPath);
 }
 
 bool WaiterCataloguePane::_hasRequiredOptions(const Product &product) const {
@@ -492,10 +492,11 @@ void WaiterCataloguePane::_restyle() {
     _clearAction->setIcon(ZelvoIcons::icon(ZelvoIcon::close, WaiterPalette::inkSecondary(this), 20));
     // Slim scroll bars in the theme's colours, without arrows.
     const QString bar =
-        QStringLiteral("QScrollBar:vertical { background: transparent; width: 8px; margin: 2px 1px; }"
-                       "QScrollBar::handle:vertical { background: %1; border-radius: 3px; min-height: 40px; }"
-                       "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
-                       "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }")
+        QStringLiteral(
+            "QScrollBar:vertical { background: transparent; width: 8px; margin: 2px 1px; }"
+            "QScrollBar::handle:vertical { background: %1; border-radius: 3px; min-height: 40px; }"
+            "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+            "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }")
             .arg(css(WaiterPalette::strongBorder(this)));
     _grid->verticalScrollBar()->setStyleSheet(bar);
     _compactScroll->verticalScrollBar()->setStyleSheet(bar);

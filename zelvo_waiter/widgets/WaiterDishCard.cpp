@@ -263,7 +263,8 @@ void WaiterDishCard::paintEvent(QPaintEvent *) {
     } else {
         if (v.quantityInCart > 0) {
             drawPill(p, QPointF(8, 8), 24, accent, WaiterPalette::accentInk(this),
-                     QStringLiteral("×") + QString::number(v.quantityInCart), WaiterFonts::font(13, QFont::Black));
+                     QStringLiteral("×") + QString::number(v.quantityInCart),
+                     WaiterFonts::font(13, QFont::Black));
         }
         if (v.isHappyHour) {
             drawPill(p, QPointF(8, pictureHeight - 8 - 20), 20, kHappyHourGreen, Qt::white,

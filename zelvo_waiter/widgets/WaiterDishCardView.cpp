@@ -10,9 +10,9 @@ bool WaiterDishCardView::operator==(const WaiterDishCardView &other) const {
            is86 == other.is86;
 }
 
-WaiterDishCardView WaiterDishCardView::from(const Product &product, double price, const QString &currencySymbol,
-                                            int quantityInCart, bool hasRequiredOptions,
-                                            MediaPathResolver resolver) {
+WaiterDishCardView WaiterDishCardView::from(const Product &product, double price,
+                                            const QString &currencySymbol, int quantityInCart,
+                                            bool hasRequiredOptions, MediaPathResolver resolver) {
     return WaiterDishCardView{
         .productId = product.id(),
         .label = product.label(),

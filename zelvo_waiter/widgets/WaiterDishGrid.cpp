@@ -167,8 +167,8 @@ void WaiterDishGrid::_materialise() {
     if (count > 0 && bandHeight > 0 && _cells.view) {
         const int lastRow = _rowCount() - 1;
         const int firstRow = std::clamp(int(std::floor((bandTop - topPadding) / pitch)) - 1, 0, lastRow);
-        const int endRow =
-            std::clamp(int(std::floor((bandTop + bandHeight - topPadding) / pitch)) + 2, firstRow, lastRow + 1);
+        const int endRow = std::clamp(int(std::floor((bandTop + bandHeight - topPadding) / pitch)) + 2,
+                                      firstRow, lastRow + 1);
         firstCell = firstRow * columns;
         endCell = std::min(count, endRow * columns);
     }
