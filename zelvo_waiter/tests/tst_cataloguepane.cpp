@@ -2,6 +2,7 @@
 // search field and its clear button, the category pills, the set-menu strip,
 // the dish cards' taps, the empty filter, the compact scroll and the grid's
 // virtualisation; plus its pictures for a person to look at (build/screens/).
+#include "RecordingCueBackend.h"
 #include "UiTestKit.h"
 #include "ZelvoPalette.h"
 #include "state/WaiterCatalogueRules.h"
@@ -213,6 +214,19 @@ private slots:
         f.tap("cat_pill_all");
         QCOMPARE(f.pane->selectedCategory(), QString("__ALL__"));
         QCOMPARE(f.pane->grid()->shownProductIds(), (QList<qint64>{1, 22}));
+    }
+
+    void onlyAPillTapPlaysACue() {
+        // Typing is silent, and what a dish tap sounds like is the screen's call.
+        ScopedCueRecorder cues;
+        PaneFixture f;
+        QTest::keyClicks(f.field(), "sal");
+        f.tap("dish_card_1");
+        f.tap("dish_options_btn_1");
+        uitest::drainEvents();
+        QCOMPARE(cues.steps(), QStringList{});
+        f.tap("cat_pill_Plats");
+        QTRY_COMPARE(cues.steps(), QStringList{"click"});
     }
 
     void pillsFromProductsWithoutMasterCategories() {
