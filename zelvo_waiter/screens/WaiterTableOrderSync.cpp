@@ -1,0 +1,147 @@
+// The order screen's one write of the note, and leaving the screen.
+#include "WaiterTableOrderScreen.h"
+
+#include "ZelvoSatelliteClient.h"
+#include "screens/OrderLog.h"
+#include "state/WaiterNoteMerge.h"
+
+#include <QCoro/QCoroSignal>
+
+namespace {
+
+const QString kQueuedBanner = QStringLiteral(
+    "Caisse principale injoignable : la note attend hors ligne et partira dès le retour de la liaison. "
+    "Rien n'est encore parti en cuisine.");
+const QString kQueuedMessage = QStringLiteral("Note en attente hors ligne : rien n'est encore parti en cuisine.");
+
+} // namespace
+
+QString WaiterTableOrderScreen::_syncFailureText(const QString &refusalText) const {
+    return _lastSyncQueued ? kQueuedBanner : refusalText;
+}
+
+QCoro::Task<bool> WaiterTableOrderScreen::_syncItemsToMaster() {
+    Self self(this);
+    // One write of the note at a time: two writes resting on the same tab
+    // version would race, and the master would refuse the second.
+    while (_syncInFlight) {
+        co_await qCoro(this, &WaiterTableOrderScreen::syncStepEnded);
+        if (_gone(self)) co_return false;
+    }
+    _syncInFlight = true;
+    const bool ok = co_await _writeNoteOnce();
+    if (!self) co_return false;
+    self->_syncInFlight = false;
+    emit self->syncStepEnded();
+    if (_gone(self)) co_return false;
+    co_return ok;
+}
+
+QCoro::Task<bool> WaiterTableOrderScreen::_writeNoteOnce() {
+    Self self(this);
+    QPointer<ZelvoSatelliteClient> client = _client;
+    // A refusal for a tab that changed on the master is answered once by
+    // resting the note on the client's newer version of the tab.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (!client) co_return false;
+        const quint64 revisionAtStart = _editRevision;
+        const QList<CartItem> written = _items;
+        QString tableId = _tableId;
+        QList<CartItem> lines = written;
+        SyncTableItemsOptions options{
+            .baseVersion = _baseVersion,
+            .guestCount = _effectiveGuestCount(),
+            .supervisorPin = _supervisorPin,
+            .waiterId = _waiterId,
+            .waiterName = _waiterName,
+        };
+        const bool ok = co_await client->syncTableItems(std::move(tableId), std::move(lines), std::move(options));
+        if (_gone(self) || !client) co_return false;
+        _lastSyncQueued = !ok && client->lastWriteQueuedOffline();
+        const QList<CartItem> master = client->openTableItems().value(_tableId);
+        if (ok) {
+            if (_editRevision == revisionAtStart) {
+                _loadItemsFromClient();
+                _hasUnsyncedChanges = false;
+            } else {
+                // The waiter edited the note while it was being written: keep
+                // those edits on top of what the master now holds, and write
+                // them with the next step.
+                _items = WaiterNoteMerge::adoptMasterIds(_items, master);
+                _lastSyncedItems = written;
+                _mergeRemoteSentItemsIntoLocal(master);
+                _baseVersion = client->openTableVersionFor(_tableId);
+                qCDebug(lcWaiterOrder) << "note edited during its write; edits kept for the next write";
+            }
+            _bumpCheckRevision();
+            _redraw();
+            co_return true;
+        }
+        // What the master reported while the write was out.
+        if (_hasUnsyncedChanges && !master.isEmpty()) _mergeRemoteSentItemsIntoLocal(master);
+        const std::optional<qint64> held = client->openTableVersionFor(_tableId);
+        const bool newerTab = held && (!_baseVersion || *held > *_baseVersion);
+        if (_lastSyncQueued || attempt > 0 || !newerTab) break;
+        qCInfo(lcWaiterOrder) << "note write refused; rebased on tab version" << *held << "and retried once";
+        _baseVersion = held;
+    }
+    _bumpCheckRevision();
+    _redraw();
+    co_return false;
+}
+
+QCoro::Task<> WaiterTableOrderScreen::_handleExitScreen() {
+    if (_isExitSyncing) co_return;
+    if (!_hasUnsyncedChanges) {
+        dismiss();
+        co_return;
+    }
+    Self self(this);
+    _isExitSyncing = true;
+    _syncError.reset();
+    _redraw();
+    bool ok = co_await _syncItemsToMaster();
+    if (_gone(self)) co_return;
+    // Edits made during the write are written too before the page goes.
+    for (int extra = 0; ok && self->_hasUnsyncedChanges && extra < 2; ++extra) {
+        ok = co_await self->_syncItemsToMaster();
+        if (_gone(self)) co_return;
+    }
+    self->_isExitSyncing = false;
+    if (ok && !self->_hasUnsyncedChanges) {
+        self->_syncError.reset();
+        self->dismiss();
+        co_return;
+    }
+    self->_syncError = self->_syncFailureText(
+        QStringLiteral("Impossible de synchroniser les modifications de la note avec la caisse principale."));
+    self->_redraw();
+    self->_bumpCheckRevision();
+    self->_showMessage(self->_lastSyncQueued
+                           ? kQueuedMessage
+                           : QStringLiteral("Échec de synchronisation de la note avec la caisse principale."),
+                       true);
+}
+
+void WaiterTableOrderScreen::_forceExit() {
+    // A write already queued offline stays there and is replayed by the client.
+    _hasUnsyncedChanges = false;
+    _syncError.reset();
+    dismiss();
+}
+
+void WaiterTableOrderScreen::prepareForForcedClose() {
+    if (!_hasUnsyncedChanges || !_client) return;
+    // The session locked or the window is closing: one write of the note is
+    // started in the client, which finishes it (or queues it) on its own.
+    SyncTableItemsOptions options{
+        .baseVersion = _baseVersion,
+        .guestCount = _effectiveGuestCount(),
+        .supervisorPin = _supervisorPin,
+        .waiterId = _waiterId,
+        .waiterName = _waiterName,
+    };
+    qCInfo(lcWaiterOrder) << "closing with unsaved note edits: one write started";
+    _client->syncTableItems(_tableId, _items, std::move(options));
+    _hasUnsyncedChanges = false;
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "ZelvoOverlay.h"
+
+class WaiterCheckPanel;
+struct CheckPanelView;
+
+// The phone layout's note: the check panel in a bottom sheet, redrawn by the
+// order screen whenever the note changes while it is open.
+class WaiterPhoneCheckSheet : public ZelvoOverlay {
+    Q_OBJECT
+public:
+    // `heightFraction`: the most of the window's height the sheet takes.
+    explicit WaiterPhoneCheckSheet(qreal heightFraction, QWidget *parent = nullptr);
+
+    WaiterCheckPanel *panel() const { return _panel; }
+    void setView(const CheckPanelView &view);
+
+private:
+    WaiterCheckPanel *_panel = nullptr;
+};
