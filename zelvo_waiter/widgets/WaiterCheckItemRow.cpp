@@ -87,7 +87,7 @@ ZelvoButton *stepperButton(QWidget *parent, ZelvoIcon icon, const QString &label
 }
 
 int actionWidth(const QString &text) {
-    return std::max(ZelvoMetrics::minControlHeight, 32 + QFontMetrics(actionFont()).horizontalAdvance(text));
+    return std::max(ZelvoMetrics::minControlHeight, 24 + QFontMetrics(actionFont()).horizontalAdvance(text));
 }
 
 } // namespace
@@ -190,8 +190,8 @@ const WaiterCheckItemRow::Geometry &WaiterCheckItemRow::_geometryFor(int width) 
     addSub(Piece::note, _view.noteText);
     addSub(Piece::compReason, _view.compReasonText);
 
-    // The actions wrap and spread across the card; the stepper stays one piece
-    // and keeps to the right end when it is alone on its row.
+    // The actions wrap across the card: the buttons from the left, the
+    // stepper (one piece) at the right end of its row.
     struct Item {
         QRect *rect;
         int width;
@@ -203,31 +203,17 @@ const WaiterCheckItemRow::Geometry &WaiterCheckItemRow::_geometryFor(int width) 
     items.append({&g.compButton, actionWidth(QStringLiteral("Offert"))});
     items.append({&stepper, 2 * kStepper + kQuantityBox});
     int top = bottom + 10;
-    int start = 0;
-    while (start < items.size()) {
-        int end = start;
-        int used = 0;
-        while (end < items.size() && (end == start || used + kActionGap + items[end].width <= inner)) {
-            used += (end == start ? 0 : kActionGap) + items[end].width;
-            ++end;
+    int at = kPad;
+    for (const Item &item : std::as_const(items)) {
+        if (at > kPad && at + item.width > kPad + inner) {
+            at = kPad;
+            top += kStepper + 6;
         }
-        const int count = end - start;
-        const int slack = inner - used;
-        if (count == 1 && items[start].rect == &stepper) {
-            *items[start].rect = QRect(kPad + std::max(0, slack), top, items[start].width, kStepper);
-        } else {
-            const int gap = count > 1 ? kActionGap + std::max(0, slack) / (count - 1) : 0;
-            int at = kPad;
-            for (int i = start; i < end; ++i) {
-                *items[i].rect = QRect(at, top, items[i].width, kStepper);
-                at += items[i].width + gap;
-            }
-            // The last one ends flush with the card's padding.
-            if (count > 1 && slack > 0) items[end - 1].rect->moveRight(kPad + inner - 1);
-        }
-        top += kStepper + 6;
-        start = end;
+        *item.rect = QRect(at, top, item.width, kStepper);
+        at += item.width + kActionGap;
     }
+    stepper.moveRight(kPad + inner - 1);
+    top += kStepper + 6;
     g.decrement = QRect(stepper.topLeft(), QSize(kStepper, kStepper));
     g.quantity = QRect(stepper.left() + kStepper, stepper.top(), kQuantityBox, kStepper);
     g.increment = QRect(g.quantity.right() + 1, stepper.top(), kStepper, kStepper);

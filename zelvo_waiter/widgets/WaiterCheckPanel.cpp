@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr int kListPad = 12;
+constexpr int kListPad = 10;
 constexpr int kEntryGap = 8;
 
 QColor amber() { return QColor::fromRgba(0xFFD97706); }
