@@ -317,10 +317,7 @@ void WaiterCheckPanel::_updateRows() {
 void WaiterCheckPanel::_updateFooter(bool first) {
     const CheckPanelView &v = _view;
     const QString total = ZelvoCurrency::format(v.grandTotal, v.currencySymbol);
-    if (_total->text() != total) {
-        _total->setText(total);
-        _total->update();
-    }
+    _total->setText(total);
     _claim->setEnabled(!v.isSendingToKitchen);
     _send->setText(sendLabel(v.unsentImmediateCount, !v.items.isEmpty()));
     _send->setEnabled(!v.isSendingToKitchen && (v.unsentImmediateCount > 0 || v.hasUnsyncedChanges));
@@ -335,10 +332,6 @@ void WaiterCheckPanel::_updateFooter(bool first) {
         _arrangement = arrangement;
         _arrangeButtons();
     }
-    // (the texts changed under an unchanged arrangement: the buttons repaint)
-    _send->update();
-    _pay->update();
-    _actions->update();
 }
 
 void WaiterCheckPanel::_arrangeButtons() {

@@ -89,10 +89,7 @@ void WaiterPhoneOrderBar::setView(int articleCount, int unsentAllCount, double g
     _badge->setVisible(unsentAllCount > 0);
     if (unsentAllCount > 0) _badge->setText(QStringLiteral("+%1").arg(unsentAllCount));
     const QString total = ZelvoCurrency::format(grandTotal, currencySymbol);
-    if (_total->text() != total) {
-        _total->setText(total);
-        _total->update();
-    }
+    _total->setText(total);
     if (_hasView && compact == _compact) return;
     _hasView = true;
     _compact = compact;
