@@ -3,6 +3,7 @@
 #include "OrderScreenFixture.h"
 
 #include "ZelvoMessageBar.h"
+#include "widgets/WaiterCataloguePane.h"
 #include "widgets/WaiterCheckPanel.h"
 
 #include <QTest>

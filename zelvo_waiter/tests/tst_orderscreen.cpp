@@ -15,12 +15,6 @@ const QString kLeaveBanner =
     QStringLiteral("Impossible de synchroniser les modifications de la note avec la caisse principale.");
 const QString kLeaveError = QStringLiteral("Échec de synchronisation de la note avec la caisse principale.");
 
-QJsonObject heldLine(const QString &id, qint64 product, const QString &label, double quantity) {
-    QJsonObject line = tabLine(id, product, label, quantity, 0, 10);
-    line.insert("is_held", true);
-    return line;
-}
-
 } // namespace
 
 class TestOrderScreen : public QObject {

@@ -7,7 +7,7 @@
 WaiterPhoneCheckSheet::WaiterPhoneCheckSheet(qreal heightFraction, QWidget *parent)
     : ZelvoOverlay(parent) {
     setObjectName(QStringLiteral("waiter_phone_check_sheet"));
-    setSheetHeightFraction(heightFraction);
+    setSheetHeightLimit(heightFraction);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     _panel = new WaiterCheckPanel(this);

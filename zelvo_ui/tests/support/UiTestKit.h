@@ -31,6 +31,18 @@ template <typename T> Started<T> start(QCoro::Task<T> &&task) {
     return started;
 }
 
+// A task without a value: done() once it has ended.
+inline QCoro::Task<> collectVoid(QCoro::Task<> task, std::shared_ptr<std::optional<bool>> out) {
+    co_await task;
+    *out = true;
+}
+
+inline Started<bool> start(QCoro::Task<> &&task) {
+    Started<bool> started;
+    [[maybe_unused]] auto runner = collectVoid(std::move(task), started.result);
+    return started;
+}
+
 // Lets queued resumptions and deferred deletions run.
 inline void drainEvents() {
     for (int i = 0; i < 3; ++i) {

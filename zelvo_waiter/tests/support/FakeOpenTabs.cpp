@@ -80,7 +80,7 @@ FakeReply FakeOpenTabs::_fire(const FakeRequest &request) {
         QJsonObject line = value.toObject();
         const double quantity = line.value(QStringLiteral("quantity")).toDouble();
         const double sent = line.value(QStringLiteral("sent_to_kitchen_qty")).toDouble();
-        const bool held = line.value(QStringLiteral("is_held")).toBool();
+        const bool held = line.value(QStringLiteral("is_held")).toVariant().toBool();
         const bool eligible = quantity - sent > 1e-6 && (includeHeld || !held) &&
                               (course.isEmpty() || line.value(QStringLiteral("course")).toString() == course);
         if (eligible) {
