@@ -33,9 +33,8 @@ struct LineSpec {
 };
 
 CartItem line(const LineSpec &s) {
-    const Product product(Product::Fields{.id = s.productId,
-                                          .label = QStringLiteral("Plat %1").arg(s.productId),
-                                          .priceTtc = s.price});
+    const Product product(Product::Fields{
+        .id = s.productId, .label = QStringLiteral("Plat %1").arg(s.productId), .priceTtc = s.price});
     CartItem::Args args;
     args.sentToKitchenQty = s.sent;
     args.isHeld = s.held;
@@ -81,7 +80,9 @@ struct PanelWindow {
         [[maybe_unused]] const bool exposed = QTest::qWaitForWindowExposed(&window);
     }
 
-    template <typename W = QWidget> W *key(const QString &name) const { return uitest::byKey<W>(&window, name); }
+    template <typename W = QWidget> W *key(const QString &name) const {
+        return uitest::byKey<W>(&window, name);
+    }
     QString text(const QString &name) const {
         auto *button = key<QAbstractButton>(name);
         return button ? button->text() : QStringLiteral("<absent>");
@@ -112,7 +113,8 @@ private slots:
         QVERIFY(!w.key("check_pay_table_btn"));
         QVERIFY(!w.key("claim_held_course_btn"));
         QVERIFY(!w.key("check_close_btn"));
-        QCOMPARE(w.text("check_table_actions_btn"), QStringLiteral("Actions Table (Addition, Transfert, Libérer)"));
+        QCOMPARE(w.text("check_table_actions_btn"),
+                 QStringLiteral("Actions Table (Addition, Transfert, Libérer)"));
         QVERIFY(w.key("check_table_actions_btn")->isEnabled());
     }
 
@@ -163,15 +165,24 @@ private slots:
         QTest::addColumn<QString>("kitchen");
         QTest::addColumn<bool>("options");
         QTest::addColumn<bool>("cancel");
-        QTest::newRow("2") << 2.0 << 0.0 << false << "2" << "À envoyer" << true << false;
-        QTest::newRow("2.004") << 2.004 << 0.0 << false << "2" << "À envoyer" << true << false;
-        QTest::newRow("1.5") << 1.5 << 0.0 << false << "1.5" << "À envoyer" << true << false;
-        QTest::newRow("1.99") << 1.99 << 0.0 << false << "2" << "À envoyer" << true << false;
-        QTest::newRow("1 of 3 sent") << 3.0 << 1.0 << false << "3" << "1/3 envoyés" << true << true;
-        QTest::newRow("2.6 of 3.4 sent, rounded") << 3.4 << 2.6 << false << "3.4" << "3/3 envoyés" << true << true;
-        QTest::newRow("all sent") << 2.0 << 2.0 << false << "2" << "Envoyé cuisine" << false << true;
-        QTest::newRow("held before sent") << 2.0 << 2.0 << true << "2" << "En attente" << false << true;
-        QTest::newRow("held") << 1.0 << 0.0 << true << "1" << "En attente" << true << false;
+        QTest::newRow("2") << 2.0 << 0.0 << false << "2"
+                           << "À envoyer" << true << false;
+        QTest::newRow("2.004") << 2.004 << 0.0 << false << "2"
+                               << "À envoyer" << true << false;
+        QTest::newRow("1.5") << 1.5 << 0.0 << false << "1.5"
+                             << "À envoyer" << true << false;
+        QTest::newRow("1.99") << 1.99 << 0.0 << false << "2"
+                              << "À envoyer" << true << false;
+        QTest::newRow("1 of 3 sent") << 3.0 << 1.0 << false << "3"
+                                     << "1/3 envoyés" << true << true;
+        QTest::newRow("2.6 of 3.4 sent, rounded") << 3.4 << 2.6 << false << "3.4"
+                                                  << "3/3 envoyés" << true << true;
+        QTest::newRow("all sent") << 2.0 << 2.0 << false << "2"
+                                  << "Envoyé cuisine" << false << true;
+        QTest::newRow("held before sent") << 2.0 << 2.0 << true << "2"
+                                          << "En attente" << false << true;
+        QTest::newRow("held") << 1.0 << 0.0 << true << "1"
+                              << "En attente" << true << false;
     }
     void lineTexts() {
         QFETCH(double, quantity);
@@ -222,7 +233,8 @@ private slots:
         args.note = QStringLiteral(" sans sel ");
         args.selectedModifiers = {ProductModifier({.id = "m1", .name = "Saignant"}),
                                   ProductModifier({.id = "m2", .name = "Frites"})};
-        const CartItem offered(Product(Product::Fields{.id = 9, .label = "Entrecôte", .priceTtc = 120}), 1, args);
+        const CartItem offered(Product(Product::Fields{.id = 9, .label = "Entrecôte", .priceTtc = 120}), 1,
+                               args);
         w.panel->setView(viewOf({offered}));
         const WaiterCheckItemRowView &v = w.panel->row(0)->view();
         QCOMPARE(v.amountText, QStringLiteral("OFFERT"));
@@ -267,10 +279,11 @@ private slots:
         w.panel->setView(v);
         auto *billiard = w.key<WaiterBilliardCheckLine>("check_billiard_line");
         QVERIFY(billiard);
-        QCOMPARE(billiard->view().clockText, QStringLiteral("Chrono ") + BilliardSession::formatClock(
-                                                                             session.elapsedDuration(now)));
+        QCOMPARE(billiard->view().clockText,
+                 QStringLiteral("Chrono ") + BilliardSession::formatClock(session.elapsedDuration(now)));
         QCOMPARE(billiard->view().label, session.buildReceiptLineLabel(now));
-        const QString amount = ZelvoCurrency::format(session.calculateCurrentAmount(now), QStringLiteral("DH"));
+        const QString amount =
+            ZelvoCurrency::format(session.calculateCurrentAmount(now), QStringLiteral("DH"));
         QCOMPARE(billiard->view().amountText, amount);
         QVERIFY(!w.key("check_empty_title"));
         QVERIFY(!w.panel->row(0));
@@ -311,7 +324,8 @@ private slots:
 
     void denseFooter() {
         PanelWindow w(QSize(720, 430));
-        CheckPanelView v = viewOf({line({.productId = 1, .held = true}), line({.productId = 2, .price = 35})});
+        CheckPanelView v =
+            viewOf({line({.productId = 1, .held = true}), line({.productId = 2, .price = 35})});
         v.compact = true;
         v.dense = true;
         v.inSheet = true;
@@ -405,7 +419,8 @@ private slots:
     void rowsAreReused() {
         PanelWindow w;
         QList<CartItem> items;
-        for (int i = 1; i <= 25; ++i) items << line({.productId = i, .quantity = 1, .sent = i % 2 ? 1.0 : 0.0});
+        for (int i = 1; i <= 25; ++i)
+            items << line({.productId = i, .quantity = 1, .sent = i % 2 ? 1.0 : 0.0});
         w.panel->setView(viewOf(items));
         QList<WaiterCheckItemRow *> before;
         for (int i = 0; i < 25; ++i) before << w.panel->row(i);
@@ -481,7 +496,8 @@ private slots:
         };
         auto run = uitest::start(WaiterFireCourseSheet::show(w.host, QStringLiteral("Terrasse 12"), items));
         QTRY_VERIFY(w.key("fire_course_sheet"));
-        QCOMPARE(w.key<QLabel>("fire_course_title")->text(), QStringLiteral("Lancer par Cours · Terrasse 12"));
+        QCOMPARE(w.key<QLabel>("fire_course_title")->text(),
+                 QStringLiteral("Lancer par Cours · Terrasse 12"));
         QCOMPARE(w.key<QLabel>("fire_course_hint")->text(),
                  QStringLiteral("Envoie uniquement les articles non lancés du service choisi"));
         const QList<std::pair<QString, QString>> expected{

@@ -100,12 +100,14 @@ private slots:
         for (bool dark : {false, true}) {
             const QString theme = dark ? "dark" : "light";
             QTest::newRow(qPrintable("check_panel_" + theme)) << "panel" << QSize(340, 720) << dark;
-            QTest::newRow(qPrintable("check_panel_all_lines_" + theme)) << "panel" << QSize(340, 1500) << dark;
+            QTest::newRow(qPrintable("check_panel_all_lines_" + theme))
+                << "panel" << QSize(340, 1500) << dark;
             QTest::newRow(qPrintable("check_panel_sending_" + theme)) << "sending" << QSize(340, 720) << dark;
             QTest::newRow(qPrintable("check_panel_empty_" + theme)) << "empty" << QSize(340, 720) << dark;
             QTest::newRow(qPrintable("check_dense_" + theme)) << "dense" << QSize(800, 450) << dark;
             QTest::newRow(qPrintable("phone_bar_" + theme)) << "bar" << QSize(420, 200) << dark;
-            QTest::newRow(qPrintable("phone_bar_compact_" + theme)) << "barCompact" << QSize(800, 160) << dark;
+            QTest::newRow(qPrintable("phone_bar_compact_" + theme))
+                << "barCompact" << QSize(800, 160) << dark;
             QTest::newRow(qPrintable("fire_course_" + theme)) << "fire" << QSize(420, 800) << dark;
         }
     }

@@ -11,8 +11,10 @@ namespace {
 // product of station " NONE ", d dessert, x no line id.
 CartItem line(qint64 productId, double quantity, const QString &flags = {}, double sent = 0) {
     Product::Fields fields{.id = productId, .label = QStringLiteral("P%1").arg(productId), .priceTtc = 10};
-    if (flags.contains(QLatin1Char('n'))) fields.kitchenStation = QStringLiteral(" NONE ");
-    else fields.kitchenStation = QStringLiteral("grill");
+    if (flags.contains(QLatin1Char('n')))
+        fields.kitchenStation = QStringLiteral(" NONE ");
+    else
+        fields.kitchenStation = QStringLiteral("grill");
     CartItem::Args args;
     args.sentToKitchenQty = sent;
     args.isHeld = flags.contains(QLatin1Char('h'));
@@ -25,9 +27,9 @@ CartItem line(qint64 productId, double quantity, const QString &flags = {}, doub
 QString states(const QList<CartItem> &lines) {
     QString out;
     for (const CartItem &l : lines) {
-        out += l.isFullySentToKitchen() ? QLatin1Char('S')
+        out += l.isFullySentToKitchen()      ? QLatin1Char('S')
                : l.sentToKitchenQty() > 1e-6 ? QLatin1Char('s')
-                                            : QLatin1Char('-');
+                                             : QLatin1Char('-');
         if (l.isHeld()) out += QLatin1Char('H');
     }
     return out;
@@ -97,7 +99,8 @@ private slots:
         const CartItem noId = line(3, 1, QStringLiteral("x"));
         QTest::newRow("a line without id is named by its signature")
             << QList<CartItem>{noId, line(4, 1)} << false << OptionalCourse()
-            << OptionalList(QStringList{noId.hospitalitySignature()}) << QStringList() << OptionalSet() << "S-";
+            << OptionalList(QStringList{noId.hospitalitySignature()}) << QStringList() << OptionalSet()
+            << "S-";
 
         const QList<CartItem> heldAndNot{line(1, 2, QStringLiteral("h")), line(2, 1)};
         QTest::newRow("held line kept back when not claiming")
@@ -109,21 +112,23 @@ private slots:
 
         const QList<CartItem> withNone{line(1, 1, QStringLiteral("n")), line(2, 1)};
         QTest::newRow("no-station product never marked, even dispatched")
-            << withNone << false << OptionalCourse() << OptionalList(QStringList{"L1", "L2"})
-            << QStringList() << OptionalSet() << "-S";
+            << withNone << false << OptionalCourse() << OptionalList(QStringList{"L1", "L2"}) << QStringList()
+            << OptionalSet() << "-S";
         QTest::newRow("no-station product never marked when the master is silent")
-            << withNone << true << OptionalCourse() << OptionalList() << QStringList() << OptionalSet() << "-S";
+            << withNone << true << OptionalCourse() << OptionalList() << QStringList() << OptionalSet()
+            << "-S";
 
-        const QList<CartItem> mixed{line(1, 1), line(2, 2, QStringLiteral("h")), line(3, 1, QStringLiteral("d")),
-                                    line(4, 1, QStringLiteral("x"))};
+        const QList<CartItem> mixed{line(1, 1), line(2, 2, QStringLiteral("h")),
+                                    line(3, 1, QStringLiteral("d")), line(4, 1, QStringLiteral("x"))};
         QTest::newRow("master silent: every eligible line marked")
             << mixed << false << OptionalCourse() << OptionalList() << QStringList() << OptionalSet()
             << "S-HSS";
         QTest::newRow("empty dispatched list: nothing marked")
-            << mixed << true << OptionalCourse() << OptionalList(QStringList()) << QStringList() << OptionalSet()
-            << "--H--";
+            << mixed << true << OptionalCourse() << OptionalList(QStringList()) << QStringList()
+            << OptionalSet() << "--H--";
 
-        const QList<CartItem> courses{line(1, 1), line(2, 1, QStringLiteral("dh")), line(3, 2, QStringLiteral("d"), 1)};
+        const QList<CartItem> courses{line(1, 1), line(2, 1, QStringLiteral("dh")),
+                                      line(3, 2, QStringLiteral("d"), 1)};
         QTest::newRow("course send marks only that course, held included")
             << courses << true << OptionalCourse(CourseType::dessert) << OptionalList() << QStringList()
             << OptionalSet() << "-SS";
@@ -142,8 +147,8 @@ private slots:
             << QList<CartItem>{line(1, 1), line(2, 1), noId} << false << OptionalCourse() << OptionalList()
             << QStringList() << OptionalSet(QSet<QString>{"L2", noId.hospitalitySignature()}) << "-SS";
         QTest::newRow("an empty start set marks none")
-            << two << false << OptionalCourse() << OptionalList() << QStringList() << OptionalSet(QSet<QString>())
-            << "-s";
+            << two << false << OptionalCourse() << OptionalList() << QStringList()
+            << OptionalSet(QSet<QString>()) << "-s";
     }
     void marks() {
         QFETCH(QList<CartItem>, lines);
@@ -174,8 +179,8 @@ private slots:
         args.isHeld = true;
         args.lineId = QStringLiteral("L7");
         const CartItem before(Product(Product::Fields{.id = 7, .priceTtc = 12.5}), 2.5, args);
-        const QList<CartItem> after = WaiterKitchenAck::applyDispatchedAck({before}, false, std::nullopt,
-                                                                           QStringList{"L7"}, {});
+        const QList<CartItem> after =
+            WaiterKitchenAck::applyDispatchedAck({before}, false, std::nullopt, QStringList{"L7"}, {});
         QCOMPARE(after[0].sentToKitchenQty(), 0.0); // held, not claimed
         const QList<CartItem> claimed =
             WaiterKitchenAck::applyDispatchedAck({before}, true, std::nullopt, QStringList{"L7"}, {});

@@ -275,8 +275,10 @@ void WaiterCheckItemRow::paintEvent(QPaintEvent *) {
     const QColor violet = WaiterCheckItemRowView::compColor();
     const QColor amber = WaiterCheckItemRowView::heldColor();
     QColor border = WaiterPalette::border(this);
-    if (_view.comp) border = withAlpha(violet, 0.55);
-    else if (_view.held) border = withAlpha(amber, 0.5);
+    if (_view.comp)
+        border = withAlpha(violet, 0.55);
+    else if (_view.held)
+        border = withAlpha(amber, 0.5);
     QPainterPath card;
     card.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
     p.fillPath(card, WaiterPalette::recessed(this));
@@ -288,8 +290,9 @@ void WaiterCheckItemRow::paintEvent(QPaintEvent *) {
     p.setPen(ink);
     const int lineHeight = QFontMetrics(titleFont()).lineSpacing();
     for (int i = 0; i < g.titleLines.size(); ++i) {
-        p.drawText(QRect(g.titleRect.left(), g.titleRect.top() + i * lineHeight, g.titleRect.width(), lineHeight),
-                   Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, g.titleLines[i]);
+        p.drawText(
+            QRect(g.titleRect.left(), g.titleRect.top() + i * lineHeight, g.titleRect.width(), lineHeight),
+            Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, g.titleLines[i]);
     }
 
     p.setFont(amountFont());
@@ -301,7 +304,8 @@ void WaiterCheckItemRow::paintEvent(QPaintEvent *) {
         QColor color = violet;
         if (chip.piece == Piece::kitchen)
             color = WaiterCheckItemRowView::kitchenColor(_view.kitchen, WaiterPalette::accent(this));
-        else if (chip.piece == Piece::course) color = WaiterCourseLooks::color(_view.course);
+        else if (chip.piece == Piece::course)
+            color = WaiterCourseLooks::color(_view.course);
         p.setPen(QPen(withAlpha(color, 0.35), 1));
         p.setBrush(withAlpha(color, 0.14));
         const QRectF box = QRectF(chip.rect).adjusted(0.5, 0.5, -0.5, -0.5);
@@ -321,8 +325,10 @@ void WaiterCheckItemRow::paintEvent(QPaintEvent *) {
     p.setFont(subFont());
     for (const Text &line : g.subLines) {
         QColor color = WaiterPalette::inkSecondary(this);
-        if (line.piece == Piece::note) color = amber;
-        else if (line.piece == Piece::compReason) color = violet;
+        if (line.piece == Piece::note)
+            color = amber;
+        else if (line.piece == Piece::compReason)
+            color = violet;
         p.setPen(color);
         p.drawText(line.rect, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, line.text);
     }

@@ -71,11 +71,15 @@ WaiterCheckItemRowView WaiterCheckItemRowView::from(const CartItem &item, const 
     v.comp = item.isComp();
     v.held = item.isHeld();
     v.fullySent = item.isFullySentToKitchen();
-    v.amountText = v.comp ? QStringLiteral("OFFERT")
-                          : ZelvoCurrency::format(item.unitPriceDiscountedTtc() * item.quantity(), currencySymbol);
+    v.amountText =
+        v.comp ? QStringLiteral("OFFERT")
+               : ZelvoCurrency::format(item.unitPriceDiscountedTtc() * item.quantity(), currencySymbol);
     QStringList options;
     options.reserve(item.selectedModifiers().size());
-    for (const ProductModifier &modifier : item.selectedModifiers()) options << modifier.name();
+    for (const ProductModifier &modifier : item.selectedModifiers()) {
+        const QString name = modifier.name().trimmed();
+        if (!name.isEmpty()) options << name;
+    }
     v.optionsText = options.join(QStringLiteral(" · "));
     const QString note = item.note().value_or(QString()).trimmed();
     if (!note.isEmpty()) v.noteText = QStringLiteral("Note : ") + note;

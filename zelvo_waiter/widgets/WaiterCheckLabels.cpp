@@ -45,8 +45,10 @@ void WaiterFitLabel::paintEvent(QPaintEvent *) {
     const qreal natural = QFontMetricsF(font()).horizontalAdvance(text());
     const Qt::Alignment horizontal = alignment() & Qt::AlignHorizontal_Mask;
     qreal x = area.left();
-    if (horizontal & Qt::AlignRight) x = area.right() - natural * scale;
-    else if (horizontal & Qt::AlignHCenter) x = area.center().x() - natural * scale / 2;
+    if (horizontal & Qt::AlignRight)
+        x = area.right() - natural * scale;
+    else if (horizontal & Qt::AlignHCenter)
+        x = area.center().x() - natural * scale / 2;
     p.translate(x, area.center().y());
     p.scale(scale, scale);
     const QFontMetricsF fm(font());

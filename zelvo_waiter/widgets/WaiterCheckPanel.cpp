@@ -173,7 +173,8 @@ WaiterCheckPanel::WaiterCheckPanel(QWidget *parent)
     empty->setContentsMargins(24, 24, 24, 24);
     empty->setSpacing(6);
     empty->addStretch(1);
-    _emptyTitle = plainLabel(_empty, QStringLiteral("check_empty_title"), QStringLiteral("Aucun article sur la note"));
+    _emptyTitle =
+        plainLabel(_empty, QStringLiteral("check_empty_title"), QStringLiteral("Aucun article sur la note"));
     _emptyTitle->setAlignment(Qt::AlignCenter);
     ZelvoTypography::style(16, QFont::Bold).applyTo(_emptyTitle);
     _emptyHint = plainLabel(_empty, QStringLiteral("check_empty_hint"),

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <optional>
+#include <tuple>
 
 class QLabel;
 class QScrollArea;

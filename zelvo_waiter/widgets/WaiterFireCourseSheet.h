@@ -32,7 +32,7 @@ public:
 
     // Opens the sheet over `host` and waits for the course chosen.
     static QCoro::Task<std::optional<CourseType>> show(ZelvoOverlayHost *host, QString tableName,
-                                                        QList<CartItem> items);
+                                                       QList<CartItem> items);
 
     // The units of that course still to send, held lines included, each line
     // taken up to the next whole number.

@@ -70,7 +70,9 @@ QSize WaiterTableActionTile::sizeHint() const {
     return {320, std::max(minimumTileHeight, text + 2 * kPad)};
 }
 
-QSize WaiterTableActionTile::minimumSizeHint() const { return {kIconBox + kChevron + 4 * kPad, sizeHint().height()}; }
+QSize WaiterTableActionTile::minimumSizeHint() const {
+    return {kIconBox + kChevron + 4 * kPad, sizeHint().height()};
+}
 
 void WaiterTableActionTile::mousePressEvent(QMouseEvent *event) {
     _rippleOrigin = event->position().toPoint();
@@ -119,8 +121,8 @@ void WaiterTableActionTile::paintEvent(QPaintEvent *) {
 
     const QColor chevronInk = _danger ? _color : WaiterPalette::inkMuted(this);
     const QRectF chevron(width() - kPad - kChevron, height() / 2.0 - kChevron / 2.0, kChevron, kChevron);
-    p.drawPixmap(chevron.topLeft(), ZelvoIcons::pixmap(ZelvoIcon::chevronRight, chevronInk, kChevron,
-                                                       devicePixelRatioF()));
+    p.drawPixmap(chevron.topLeft(),
+                 ZelvoIcons::pixmap(ZelvoIcon::chevronRight, chevronInk, kChevron, devicePixelRatioF()));
 
     const int textLeft = int(box.right()) + 12;
     const int textWidth = std::max(0, int(chevron.left()) - 10 - textLeft);
