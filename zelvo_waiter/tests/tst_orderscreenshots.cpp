@@ -3,6 +3,8 @@
 // note sheet, the compact height, the sync banner and the modifier sheet.
 #include "OrderScreenFixture.h"
 
+#include "widgets/WaiterCataloguePane.h"
+
 #include <QDir>
 #include <QTest>
 
