@@ -397,6 +397,8 @@ private slots:
         PaneFixture f(QSize(600, 440), false, bigMenu(300));
         f.pane->setCompact(true);
         uitest::drainEvents();
+        // The grid takes its full height, but only the band on screen gets cards.
+        QVERIFY(f.window.findChildren<WaiterDishCard *>().size() < 40);
         auto *outer = f.window.findChild<QScrollArea *>("waiter_catalogue_compact_scroll");
         QVERIFY(outer && outer->isVisible());
         QVERIFY(outer->widget()->isAncestorOf(f.field()));

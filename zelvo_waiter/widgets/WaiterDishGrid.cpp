@@ -45,6 +45,7 @@ int WaiterDishGrid::refreshViews() {
 }
 
 void WaiterDishGrid::setTextScale(double scale) {
+    if (!std::isfinite(scale)) scale = 1.0;
     if (qFuzzyCompare(scale, _textScale)) return;
     _textScale = scale;
     _relayout();
@@ -159,7 +160,9 @@ void WaiterDishGrid::_materialise() {
     const int count = int(_cells.ids.size());
     const int offset = _compact ? 0 : verticalScrollBar()->value();
     const int bandTop = _compact ? _bandTop : offset;
-    const int bandHeight = _compact ? (_bandHeight < 0 ? height() : _bandHeight) : viewport()->height();
+    // Compact, until the outer scroll tells: as much as the window shows.
+    const int bandHeight =
+        _compact ? (_bandHeight < 0 ? window()->height() : _bandHeight) : viewport()->height();
     const int columns = columnCount();
     const double pitch = _rowPitch();
     int firstCell = 0;
@@ -193,6 +196,10 @@ void WaiterDishGrid::_materialise() {
         _spare.append(card);
     }
     for (int cell : std::as_const(needing)) _cards[_cells.ids.at(cell)] = _takeSpare();
+    // Enough spare cards for a band of the other mode or a row change; a
+    // larger pile would only hold memory.
+    const qsizetype keep = std::max<qsizetype>(24, _cards.size());
+    while (_spare.size() > keep) _spare.takeLast()->deleteLater();
 
     const double scale = std::clamp(_textScale, 1.0, 1.4);
     QSet<qint64> placed;
