@@ -17,6 +17,7 @@
 #include "theme/WaiterPalette.h"
 #include "widgets/WaiterCataloguePane.h"
 #include "widgets/WaiterCheckPanel.h"
+#include "widgets/WaiterDishCard.h"
 #include "widgets/WaiterDishGrid.h"
 
 #include <QApplication>

@@ -342,6 +342,11 @@ CheckPanelView WaiterTableOrderScreen::_panelView(bool inSheet) const {
     view.dense = compact && window && window->width() >= 540;
     view.inSheet = inSheet;
     view.showCloseButton = inSheet;
+    // The void, comp, payment and table actions sheets are not on this
+    // terminal yet: their buttons show, disabled.
+    view.correctionsAvailable = false;
+    view.paymentAvailable = false;
+    view.tableActionsAvailable = false;
     return view;
 }
 

@@ -132,6 +132,8 @@ bool WaiterCheckItemRow::setView(const WaiterCheckItemRowView &view) {
     }
     _options->setVisible(_view.canEdit);
     _void->setVisible(_view.canVoid);
+    _void->setEnabled(_view.correctionsAvailable);
+    _comp->setEnabled(_view.correctionsAvailable);
     _compBadge->setVisible(_view.comp);
     setAccessibleName(_view.title);
     if (looksChanged) _restyle();

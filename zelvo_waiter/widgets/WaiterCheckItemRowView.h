@@ -27,6 +27,8 @@ struct WaiterCheckItemRowView {
     QString compReasonText;
     bool canEdit = false; // "Options": not fully sent
     bool canVoid = false; // "Annuler": something was sent
+    // The void and comp sheets can open (else their buttons show disabled).
+    bool correctionsAvailable = true;
     QString quantityText;
 
     bool operator==(const WaiterCheckItemRowView &) const = default;

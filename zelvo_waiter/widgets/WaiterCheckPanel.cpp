@@ -293,7 +293,9 @@ void WaiterCheckPanel::_updateRows() {
             entriesChanged = true;
         }
         WaiterCheckItemRow *row = _rows[i];
-        if (row->setView(WaiterCheckItemRowView::from(_view.items[i], _view.currencySymbol)))
+        WaiterCheckItemRowView rowView = WaiterCheckItemRowView::from(_view.items[i], _view.currencySymbol);
+        rowView.correctionsAvailable = _view.correctionsAvailable;
+        if (row->setView(rowView))
             entriesChanged = true;
         if (row->isHidden()) row->show();
     }
@@ -324,10 +326,10 @@ void WaiterCheckPanel::_updateFooter(bool first) {
     _send->setEnabled(!v.isSendingToKitchen && (v.unsentImmediateCount > 0 || v.hasUnsyncedChanges));
     _send->setBusy(v.isSendingToKitchen);
     _pay->setText(v.dense ? QStringLiteral("Encaisser") : QStringLiteral("Encaisser · ") + total);
-    _pay->setEnabled(!v.isSendingToKitchen && !v.isTableActionBusy);
+    _pay->setEnabled(v.paymentAvailable && !v.isSendingToKitchen && !v.isTableActionBusy);
     _actions->setText(v.dense ? QStringLiteral("Actions")
                               : QStringLiteral("Actions Table (Addition, Transfert, Libérer)"));
-    _actions->setEnabled(!v.isTableActionBusy);
+    _actions->setEnabled(v.tableActionsAvailable && !v.isTableActionBusy);
     const std::tuple<bool, bool, bool> arrangement{v.dense, v.hasHeldItems, payShown(v)};
     if (first || _arrangement != arrangement) {
         _arrangement = arrangement;

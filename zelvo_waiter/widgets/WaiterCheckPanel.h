@@ -40,6 +40,11 @@ struct CheckPanelView {
     bool dense = false;
     bool inSheet = false;
     bool showCloseButton = false;
+    // Whether the sheets behind "Annuler" / "Offert", "Encaisser" and the table
+    // actions can open; a button whose sheet cannot shows disabled.
+    bool correctionsAvailable = true;
+    bool paymentAvailable = true;
+    bool tableActionsAvailable = true;
 };
 
 // The table's note: header ("Note · <table>", counts, "Fermer" in the
