@@ -15,6 +15,9 @@ public:
 
     WaiterCheckPanel *panel() const { return _panel; }
     void setView(const CheckPanelView &view);
+    // As tall as the sheet may be: the note's lines scroll inside the panel,
+    // between its header and its footer.
+    QSize sizeHint() const override { return {360, 100000}; }
 
 private:
     WaiterCheckPanel *_panel = nullptr;
