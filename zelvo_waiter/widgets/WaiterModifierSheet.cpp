@@ -158,6 +158,9 @@ private:
     QString _full;
 };
 
+// Without a resolver from the opener the picture's path is used as it is.
+std::optional<QString> keepMediaPath(const QString &) { return std::nullopt; }
+
 // The thin scroll bars of the sheet, in the theme's strong border colour.
 QString scrollBarStyle(const QColor &handle) {
     return QStringLiteral("QScrollBar:vertical { width: 6px; background: transparent; margin: 0; }"
@@ -227,7 +230,7 @@ void WaiterModifierSheet::_build(const MediaPathResolver &resolveMediaPath) {
                              .topRightRadius = 12,
                              .bottomRightRadius = 12,
                              .bottomLeftRadius = 12,
-                             .resolver = resolveMediaPath});
+                             .resolver = resolveMediaPath ? resolveMediaPath : keepMediaPath});
     header->addWidget(_artwork, 0, Qt::AlignVCenter);
     auto *titles = new QVBoxLayout;
     titles->setSpacing(2);
@@ -527,10 +530,11 @@ void WaiterModifierSheet::_refresh() {
                                     ? WaiterPalette::danger(this)
                                     : inkMuted;
         section.badge->setText(badge.text);
-        section.badge->setStyleSheet(
-            QStringLiteral("QLabel { color: %1; background: %2; border-radius: 8px; "
-                           "padding: 3px 8px; }")
-                .arg(WaiterPalette::css(badgeInk), WaiterPalette::css(withAlpha(badgeInk, 0.12))));
+        const QString badgeStyle =
+            QStringLiteral("QLabel { color: %1; background: %2; border-radius: 8px; padding: 3px 8px; }")
+                .arg(WaiterPalette::css(badgeInk), WaiterPalette::css(withAlpha(badgeInk, 0.12)));
+        // A new style sheet repolishes the label: only when it changes.
+        if (section.badge->styleSheet() != badgeStyle) section.badge->setStyleSheet(badgeStyle);
         for (int i = 0; i < section.pills.size(); ++i) {
             WaiterModifierChip *pill = section.pills.at(i);
             const bool selected = _state.isSelected(section.group, section.group.modifiers().at(i));
