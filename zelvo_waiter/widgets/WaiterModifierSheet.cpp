@@ -289,7 +289,7 @@ void WaiterModifierSheet::_build(const MediaPathResolver &resolveMediaPath) {
     _body->setAutoFillBackground(false);
     _bodyContent = new QWidget;
     auto *body = new QVBoxLayout(_bodyContent);
-    body->setContentsMargins(0, 16, 0, 16);
+    body->setContentsMargins(0, 16, 8, 16); // clear of the thin scroll bar
     body->setSpacing(20);
     for (const ModifierGroup &group : _state.groups()) body->addWidget(_buildModifierGroupSection(group));
 
