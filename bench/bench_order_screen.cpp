@@ -127,16 +127,19 @@ void BM_SearchKeystroke(benchmark::State &state) {
         return;
     }
     field->setFocus();
-    f.screen->cataloguePane()->setSearchQuery(QStringLiteral("maiso"));
+    // Each keystroke changes which dishes show: "h" narrows the whole menu to
+    // a fifth (Harira, Thé), and the backspace after it widens it again.
+    f.screen->cataloguePane()->setSearchQuery(QString());
     for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
     bool typed = false;
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
         if (!typed)
-            QTest::keyClick(field, Qt::Key_N);
+            QTest::keyClick(field, Qt::Key_H);
         else
             QTest::keyClick(field, Qt::Key_Backspace);
+        // The refiltered grid has repainted.
         QCoreApplication::processEvents();
         state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
         typed = !typed;
