@@ -72,9 +72,11 @@ bool ensureFontsLoaded() {
                 qCWarning(lcZelvoUi) << "bundled font could not be loaded:" << file;
             }
         }
-        return any;
+        // Asked once: the font database's lookup costs more than a card's
+        // whole paint, and fonts are made on every paint of a card.
+        return any && QFontDatabase::hasFamily(familyName());
     }();
-    return loaded && QFontDatabase::hasFamily(familyName());
+    return loaded;
 }
 
 QString familyName() { return QStringLiteral("Roboto"); }
