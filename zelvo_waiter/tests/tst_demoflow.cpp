@@ -5,6 +5,7 @@
 #include "AppFixture.h"
 #include "demo/DemoRestaurant.h"
 #include "screens/WaiterHomeScreen.h"
+#include "screens/WaiterTableOrderScreen.h"
 #include "widgets/CoversPickerSheet.h"
 #include "widgets/WaiterTableCard.h"
 #include "widgets/WaiterTableGrid.h"
@@ -103,6 +104,51 @@ private slots:
         QTRY_COMPARE(f.host()->layerCount(), 0);
         QCOMPARE(f.card("demo_t4")->view().status, TableStatus::occupied);
         QCOMPARE(f.card("demo_t4")->view().seatsText, QStringLiteral("3/2"));
+    }
+
+    // The main road on demo data: a table opened, dishes added (one with its
+    // cooking choice and a sauce), the drinks fired as their own course, then
+    // the rest of the note; the demo kitchen gets the tickets, no master
+    // hears of it.
+    void demoWaiterOrdersAndFiresByCourse() {
+        AppFixture f({.size = QSize(1280, 800)});
+        QVERIFY(enterDemoAndLogIn(f));
+        QTRY_VERIFY(f.card("demo_t4"));
+        QTest::mouseClick(f.card("demo_t4"), Qt::LeftButton);
+        QTRY_VERIFY(f.key("covers_confirm_open_btn"));
+        f.tap("covers_confirm_open_btn");
+        QTRY_VERIFY(f.key("waiter_table_order_screen"));
+        auto *screen = uitest::byKey<WaiterTableOrderScreen>(f.app.get(), "waiter_table_order_screen");
+        QVERIFY(screen);
+        const int ticketsBefore = int(f.app->client()->kitchenOrders().size());
+
+        f.tap("dish_card_1004"); // the entrecôte asks for its cooking
+        QTRY_VERIFY(f.key("modifier_confirm_btn"));
+        f.tap("modifier_opt_demo_m_apoint");
+        f.tap("modifier_opt_demo_m_poivre");
+        f.tap("modifier_confirm_btn");
+        QTRY_COMPARE(screen->items().size(), 1);
+        f.tap("dish_card_1006");
+        f.tap("dish_card_1006");
+        QCOMPARE(screen->items().size(), 2);
+        QCOMPARE(screen->items().at(0).selectedModifiers().size(), 2);
+        QCOMPARE(screen->items().at(1).quantity(), 2.0);
+        QCOMPARE(screen->items().at(1).course(), CourseType::drinks);
+
+        auto drinks = uitest::start(screen->_openFireCourseSheet());
+        QTRY_VERIFY(f.key("fire_course_drinks"));
+        f.tap("fire_course_drinks");
+        QTRY_VERIFY(drinks.done());
+        QTRY_COMPARE(screen->items().at(1).sentToKitchenQty(), 2.0);
+        QCOMPARE(screen->items().at(0).sentToKitchenQty(), 0.0);
+
+        f.tap("fire_kitchen_btn");
+        QTRY_COMPARE(screen->items().at(0).sentToKitchenQty(), 1.0);
+        QVERIFY(!screen->hasUnsyncedChanges());
+        QVERIFY(f.app->client()->kitchenOrders().size() > ticketsBefore);
+        QCOMPARE(f.master.requestCount(), 0);
+        f.tap("table_order_back_btn");
+        QTRY_VERIFY(!f.key("waiter_table_order_screen"));
     }
 
     void screenshots_data() {
