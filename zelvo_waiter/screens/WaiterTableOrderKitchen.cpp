@@ -35,20 +35,12 @@ QCoro::Task<> WaiterTableOrderScreen::_sendToKitchen(bool claimHeld) {
     const bool written = co_await _syncItemsToMaster();
     if (_gone(self)) co_return;
     if (!written) {
-        self->_isSendingToKitchen = false;
-        self->_syncError = self->_syncFailureText(kSyncFailed);
-        self->_bumpCheckRevision();
-        self->_redraw();
-        self->_showMessage(*self->_syncError, true);
+        self->_endSendAfterFailedWrite();
         co_return;
     }
     const QString tableName = self->_table().numberOrName();
     if (self->_items.isEmpty()) {
-        self->_isSendingToKitchen = false;
-        self->_syncError.reset();
-        self->_bumpCheckRevision();
-        self->_redraw();
-        self->_showMessage(QStringLiteral("Note vidée et synchronisée pour %1.").arg(tableName));
+        self->_endSend(QStringLiteral("Note vidée et synchronisée pour %1.").arg(tableName));
         co_return;
     }
     QPointer<ZelvoSatelliteClient> client = self->_client;
@@ -67,13 +59,8 @@ QCoro::Task<> WaiterTableOrderScreen::_sendToKitchen(bool claimHeld) {
     const bool accepted = co_await client->fireTableToKitchen(std::move(input));
     if (_gone(self) || !client) co_return;
     if (!accepted) {
-        self->_isSendingToKitchen = false;
-        self->_bumpCheckRevision();
-        self->_redraw();
-        self->_showMessage(client->lastWriteQueuedOffline()
-                               ? kFireQueued
-                               : QStringLiteral("Synchronisé, mais l'envoi cuisine n'a pas abouti."),
-                           true);
+        self->_endSendAfterRefusedFire(client->lastWriteQueuedOffline(),
+                                       QStringLiteral("Synchronisé, mais l'envoi cuisine n'a pas abouti."));
         co_return;
     }
     const std::optional<QStringList> dispatched = client->lastDispatchedLineIds();
@@ -83,10 +70,6 @@ QCoro::Task<> WaiterTableOrderScreen::_sendToKitchen(bool claimHeld) {
     self->_baseVersion = client->openTableVersionFor(self->_tableId);
     // Still set only when the waiter edited the note during the send: those
     // edits wait for the next write.
-    self->_isSendingToKitchen = false;
-    self->_syncError.reset();
-    self->_redraw();
-    self->_bumpCheckRevision();
     QString text;
     if (dispatched && dispatched->isEmpty() && !skipped.isEmpty())
         text = QStringLiteral("Note synchronisée (%1 article(s) sans envoi cuisine).").arg(skipped.size());
@@ -94,7 +77,7 @@ QCoro::Task<> WaiterTableOrderScreen::_sendToKitchen(bool claimHeld) {
         text = QStringLiteral("Suite réclamée et lancée en cuisine pour %1.").arg(tableName);
     else
         text = QStringLiteral("Commande envoyée en cuisine pour %1.").arg(tableName);
-    self->_showMessage(text);
+    self->_endSend(text);
 }
 
 QCoro::Task<> WaiterTableOrderScreen::_openFireCourseSheet() {
@@ -121,11 +104,7 @@ QCoro::Task<> WaiterTableOrderScreen::_sendCourseToKitchen(CourseType course) {
         const bool written = co_await _syncItemsToMaster();
         if (_gone(self)) co_return;
         if (!written) {
-            self->_isSendingToKitchen = false;
-            self->_syncError = self->_syncFailureText(kSyncFailed);
-            self->_bumpCheckRevision();
-            self->_redraw();
-            self->_showMessage(*self->_syncError, true);
+            self->_endSendAfterFailedWrite();
             co_return;
         }
     }
@@ -133,11 +112,7 @@ QCoro::Task<> WaiterTableOrderScreen::_sendCourseToKitchen(CourseType course) {
     const QString label = WaiterCourseLooks::label(course);
     if (self->_items.isEmpty()) {
         self->_hasUnsyncedChanges = false;
-        self->_isSendingToKitchen = false;
-        self->_syncError.reset();
-        self->_bumpCheckRevision();
-        self->_redraw();
-        self->_showMessage(QStringLiteral("Note vidée et synchronisée pour %1.").arg(tableName));
+        self->_endSend(QStringLiteral("Note vidée et synchronisée pour %1.").arg(tableName));
         co_return;
     }
     QPointer<ZelvoSatelliteClient> client = self->_client;
@@ -154,21 +129,36 @@ QCoro::Task<> WaiterTableOrderScreen::_sendCourseToKitchen(CourseType course) {
     const bool accepted = co_await client->fireTableToKitchen(std::move(input));
     if (_gone(self) || !client) co_return;
     if (!accepted) {
-        self->_isSendingToKitchen = false;
-        self->_bumpCheckRevision();
-        self->_redraw();
-        self->_showMessage(client->lastWriteQueuedOffline()
-                               ? kFireQueued
-                               : QStringLiteral("Aucun article en attente pour %1.").arg(label),
-                           true);
+        self->_endSendAfterRefusedFire(client->lastWriteQueuedOffline(),
+                                       QStringLiteral("Aucun article en attente pour %1.").arg(label));
         co_return;
     }
     self->_items = WaiterKitchenAck::applyDispatchedAck(self->_items, true, course, client->lastDispatchedLineIds(),
                                                          client->lastSkippedNoneStationIds(), fired);
     self->_baseVersion = client->openTableVersionFor(self->_tableId);
-    self->_isSendingToKitchen = false;
-    self->_syncError.reset();
-    self->_redraw();
-    self->_bumpCheckRevision();
-    self->_showMessage(QStringLiteral("Service %1 lancé en cuisine pour %2.").arg(label, tableName));
+    self->_endSend(QStringLiteral("Service %1 lancé en cuisine pour %2.").arg(label, tableName));
+}
+
+void WaiterTableOrderScreen::_endSend(const QString &message) {
+    _isSendingToKitchen = false;
+    _syncError.reset();
+    _redraw();
+    _bumpCheckRevision();
+    _showMessage(message);
+}
+
+void WaiterTableOrderScreen::_endSendAfterFailedWrite() {
+    _isSendingToKitchen = false;
+    _syncError = _syncFailureText(kSyncFailed);
+    _bumpCheckRevision();
+    _redraw();
+    _showMessage(*_syncError, true);
+}
+
+void WaiterTableOrderScreen::_endSendAfterRefusedFire(bool queued, const QString &refusal) {
+    // The note is written; its lines stay to send.
+    _isSendingToKitchen = false;
+    _bumpCheckRevision();
+    _redraw();
+    _showMessage(queued ? kFireQueued : refusal, true);
 }

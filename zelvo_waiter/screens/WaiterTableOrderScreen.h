@@ -135,6 +135,11 @@ private:
     void _openTableActionsSheet();
     void _openWaiterPayFlow();
     QSet<QString> _lineIdentifiers() const;
+    // The endings of a kitchen send: done (with its message), the note not
+    // written (the banner), the fire refused or only queued offline.
+    void _endSend(const QString &message);
+    void _endSendAfterFailedWrite();
+    void _endSendAfterRefusedFire(bool queued, const QString &refusal);
 
     void _buildLayout();
     void _layoutBody();
