@@ -3,6 +3,7 @@
 #include "AppFixture.h"
 #include "FakeMasterAnswers.h"
 #include "HomeScreenFixture.h"
+#include "OrderScreenFixture.h"
 #include "ZelvoOverlayHost.h"
 #include "app/ZelvoWaiterApp.h"
 #include "screens/WaiterPinScreen.h"
@@ -195,6 +196,28 @@ private slots:
         QCOMPARE(f.rootKey(), QStringLiteral("waiter_pin_screen"));
         QTest::qWait(20);
         QCOMPARE(f.master.requestCount("POST", openTablePath(tableId)), 0);
+    }
+
+    // Closing the window with unsaved note edits: the page starts its last
+    // write and the window stays until the master has answered it.
+    void closingTheWindowWritesTheNoteFirst() {
+        AppFixture f({.size = QSize(1280, 800)});
+        FakeOpenTabs tabs(f.master);
+        tabs.setTab("t2", 2, QJsonArray{tabLine("l1", 1, "Tajine", 1, 1, 20)});
+        tabs.writeDelayMs = 300;
+        QVERIFY(f.connect(orderSnapshot()));
+        QTRY_COMPARE(f.app->currentScreen(), Screen::pin);
+        f.typePin(QStringLiteral("1234"));
+        QTRY_COMPARE(f.app->currentScreen(), Screen::home);
+        QTRY_VERIFY(f.card("t2"));
+        QTest::mouseClick(f.card("t2"), Qt::LeftButton);
+        QTRY_VERIFY(f.key("waiter_table_order_screen"));
+        f.tap("dish_card_3");
+        f.app->close();
+        QVERIFY(f.app->isVisible());
+        QTRY_COMPARE(tabs.writeCount(), 1);
+        QTRY_VERIFY(!f.app->isVisible());
+        QCOMPARE(tabs.tab("t2").items.size(), 2);
     }
 
     void revocationLocksOnThePairingScreen() {
