@@ -9,6 +9,7 @@
 #include "ZelvoTypography.h"
 #include "state/WaiterSessionController.h"
 #include "theme/WaiterPalette.h"
+#include "widgets/WaiterLabels.h"
 #include "widgets/WaiterNetworkSheet.h"
 #include "widgets/WaiterPinPad.h"
 #include "widgets/WaiterThemeToggle.h"
@@ -19,25 +20,14 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+using WaiterLabels::plainLabel;
+using WaiterLabels::setInk;
+
 namespace {
 
 const QColor kLinkGreen(0xFF059669);
 constexpr int kMaxDigits = 8;
 constexpr int kMinDigits = 4;
-
-void setInk(QWidget *widget, const QColor &ink) {
-    QPalette p = widget->palette();
-    p.setColor(QPalette::WindowText, ink);
-    p.setColor(QPalette::Text, ink);
-    widget->setPalette(p);
-}
-
-QLabel *plainLabel(QWidget *parent, const QString &key) {
-    auto *label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setObjectName(key);
-    return label;
-}
 
 // The ASCII digit a key event types, if any (main row or numeric keypad).
 // Other scripts' digits are refused: the app runs in ar_MA too.

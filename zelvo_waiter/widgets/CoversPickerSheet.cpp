@@ -7,6 +7,7 @@
 #include "ZelvoTypography.h"
 #include "theme/WaiterPalette.h"
 #include "widgets/WaiterGlyphButton.h"
+#include "widgets/WaiterLabels.h"
 #include "widgets/WaiterTableLooks.h"
 
 #include <QGridLayout>
@@ -15,6 +16,9 @@
 #include <QPainter>
 #include <QPointer>
 #include <QVBoxLayout>
+
+using WaiterLabels::plainLabel;
+using WaiterLabels::setInk;
 
 namespace {
 
@@ -41,19 +45,6 @@ protected:
 private:
     TableKind _kind;
 };
-
-QLabel *plainLabel(QWidget *parent, const QString &key, const QString &text = {}) {
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setObjectName(key);
-    return label;
-}
-
-void setInk(QWidget *widget, const QColor &ink) {
-    QPalette p = widget->palette();
-    p.setColor(QPalette::WindowText, ink);
-    widget->setPalette(p);
-}
 
 } // namespace
 

@@ -10,6 +10,7 @@
 #include "widgets/WaiterBilliardCheckLine.h"
 #include "widgets/WaiterCheckItemRow.h"
 #include "widgets/WaiterCheckLabels.h"
+#include "widgets/WaiterLabels.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -17,6 +18,9 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
+
+using WaiterLabels::plainLabel;
+using WaiterLabels::setInk;
 
 namespace {
 
@@ -92,19 +96,6 @@ protected:
         p.fillRect(QRect(0, 0, width(), 1), WaiterPalette::border(this));
     }
 };
-
-QLabel *plainLabel(QWidget *parent, const QString &key, const QString &text = {}) {
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setObjectName(key);
-    return label;
-}
-
-void setInk(QWidget *widget, const QColor &ink) {
-    QPalette p = widget->palette();
-    p.setColor(QPalette::WindowText, ink);
-    widget->setPalette(p);
-}
 
 QString articleText(int articles, int guests) {
     return QString::number(articles) + QLatin1Char(' ') +

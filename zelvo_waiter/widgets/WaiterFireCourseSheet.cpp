@@ -6,6 +6,7 @@
 #include "theme/WaiterCourseLooks.h"
 #include "theme/WaiterPalette.h"
 #include "widgets/WaiterCheckLabels.h"
+#include "widgets/WaiterLabels.h"
 #include "widgets/WaiterTableActionTile.h"
 
 #include <QLabel>
@@ -13,15 +14,7 @@
 
 #include <cmath>
 
-namespace {
-
-void setInk(QWidget *widget, const QColor &ink) {
-    QPalette p = widget->palette();
-    p.setColor(QPalette::WindowText, ink);
-    widget->setPalette(p);
-}
-
-} // namespace
+using WaiterLabels::setInk;
 
 int WaiterFireCourseSheet::unsentCount(const QList<CartItem> &items, CourseType course) {
     int count = 0;

@@ -5,12 +5,16 @@
 #include "ZelvoTypography.h"
 #include "theme/WaiterPalette.h"
 #include "widgets/WaiterGlyphButton.h"
+#include "widgets/WaiterLabels.h"
 #include "widgets/WaiterThemeToggle.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
+
+using WaiterLabels::plainLabel;
+using WaiterLabels::setInk;
 
 namespace {
 
@@ -67,19 +71,6 @@ protected:
                    fontMetrics().elidedText(text(), Qt::ElideRight, width()));
     }
 };
-
-QLabel *plainLabel(QWidget *parent, const QString &key) {
-    auto *label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setObjectName(key);
-    return label;
-}
-
-void setInk(QWidget *widget, const QColor &ink) {
-    QPalette p = widget->palette();
-    p.setColor(QPalette::WindowText, ink);
-    widget->setPalette(p);
-}
 
 } // namespace
 

@@ -8,6 +8,7 @@
 #include "ZelvoTypography.h"
 #include "theme/WaiterPalette.h"
 #include "widgets/WaiterGlyphs.h"
+#include "widgets/WaiterLabels.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -15,6 +16,9 @@
 #include <QPainter>
 #include <QPointer>
 #include <QVBoxLayout>
+
+using WaiterLabels::plainLabel;
+using WaiterLabels::setInk;
 
 namespace {
 
@@ -33,20 +37,6 @@ protected:
         WaiterGlyphs::paint(p, WaiterGlyph::lock, QRectF(rect()), kLockOrange);
     }
 };
-
-QLabel *plainLabel(QWidget *parent, const QString &key, const QString &text = {}) {
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setObjectName(key);
-    return label;
-}
-
-void setInk(QWidget *widget, const QColor &ink) {
-    QPalette p = widget->palette();
-    p.setColor(QPalette::WindowText, ink);
-    p.setColor(QPalette::Text, ink);
-    widget->setPalette(p);
-}
 
 } // namespace
 

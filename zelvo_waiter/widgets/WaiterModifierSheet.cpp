@@ -10,6 +10,7 @@
 #include "theme/WaiterCourseLooks.h"
 #include "theme/WaiterPalette.h"
 #include "utils/ZelvoCurrency.h"
+#include "widgets/WaiterLabels.h"
 #include "widgets/WaiterModifierChip.h"
 #include "widgets/WaiterModifierFlowLayout.h"
 #include "widgets/WaiterModifierHoldRow.h"
@@ -24,6 +25,9 @@
 #include <QTextLayout>
 #include <QVBoxLayout>
 
+using WaiterLabels::plainLabel;
+using WaiterLabels::setInk;
+
 namespace {
 
 const QColor kAllergenRed = QColor::fromRgba(0xFFDC2626);
@@ -36,19 +40,6 @@ constexpr int kPillHeight = 46;
 QColor withAlpha(QColor color, qreal alpha) {
     color.setAlphaF(alpha);
     return color;
-}
-
-QLabel *plainLabel(QWidget *parent, const QString &text = {}) {
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
-void setInk(QWidget *widget, const QColor &ink) {
-    QPalette p = widget->palette();
-    if (p.color(QPalette::WindowText) == ink) return;
-    p.setColor(QPalette::WindowText, ink);
-    widget->setPalette(p);
 }
 
 // A filled rounded box: the divider and the allergen notice's background.
@@ -174,7 +165,7 @@ QString scrollBarStyle(const QColor &handle) {
 }
 
 QLabel *caption(QWidget *parent, const QString &text) {
-    auto *label = plainLabel(parent, text);
+    auto *label = plainLabel(parent, {}, text);
     ZelvoTypography::tabularFigures(std::nullopt, 12, {.fontWeight = QFont::Bold, .letterSpacing = 0.8})
         .applyTo(label);
     return label;
@@ -368,8 +359,8 @@ void WaiterModifierSheet::_build(const MediaPathResolver &resolveMediaPath) {
     _noticeIcon->setFixedSize(20, 20);
     _noticeIcon->setPixmap(ZelvoIcons::pixmap(ZelvoIcon::warning, Qt::white, 20, devicePixelRatioF()));
     noticeRow->addWidget(_noticeIcon, 0, Qt::AlignVCenter);
-    _noticeText =
-        plainLabel(_notice, QStringLiteral("ALLERGÈNE / ATTENTION — Alerte rouge affichée en cuisine (KDS)"));
+    _noticeText = plainLabel(
+        _notice, {}, QStringLiteral("ALLERGÈNE / ATTENTION — Alerte rouge affichée en cuisine (KDS)"));
     _noticeText->setWordWrap(true);
     ZelvoTypography::style(13, QFont::Bold, Qt::white).applyTo(_noticeText);
     noticeRow->addWidget(_noticeText, 1);
@@ -400,7 +391,7 @@ QWidget *WaiterModifierSheet::_buildModifierGroupSection(const ModifierGroup &gr
     entry.group = group;
     auto *titleRow = new QHBoxLayout;
     titleRow->setSpacing(8);
-    entry.name = plainLabel(section, group.name());
+    entry.name = plainLabel(section, {}, group.name());
     entry.name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     ZelvoTypography::style(15, QFont::Bold).applyTo(entry.name);
     titleRow->addWidget(entry.name, 1);

@@ -7,21 +7,18 @@
 #include "ZelvoSurface.h"
 #include "ZelvoTypography.h"
 #include "theme/WaiterPalette.h"
+#include "widgets/WaiterLabels.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
+using WaiterLabels::plainLabel;
+using WaiterLabels::setInk;
+
 namespace {
 
 const QColor kLinkGreen(0xFF059669);
-
-QLabel *plainLabel(const QString &text, QWidget *parent, const QString &key = {}) {
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    if (!key.isEmpty()) label->setObjectName(key);
-    return label;
-}
 
 } // namespace
 
@@ -49,11 +46,11 @@ WaiterNetworkSheet::WaiterNetworkSheet(const ZelvoSatelliteClient *client, QWidg
     auto *titles = new QVBoxLayout;
     titles->setSpacing(2);
     auto *title =
-        plainLabel(QStringLiteral("Liaison Caisse Principale"), this, QStringLiteral("network_title"));
+        plainLabel(this, QStringLiteral("network_title"), QStringLiteral("Liaison Caisse Principale"));
     ZelvoTypography::style(18, QFont::Bold).applyTo(title);
     titles->addWidget(title);
     auto *line =
-        plainLabel(client ? linkLine(*client) : QString(), this, QStringLiteral("network_link_line"));
+        plainLabel(this, QStringLiteral("network_link_line"), client ? linkLine(*client) : QString());
     line->setWordWrap(true);
     ZelvoTypography::tabularFigures(std::nullopt, 13.5).applyTo(line);
     titles->addWidget(line);
@@ -66,10 +63,10 @@ WaiterNetworkSheet::WaiterNetworkSheet(const ZelvoSatelliteClient *client, QWidg
     auto *terminalRow = new QHBoxLayout(terminal);
     terminalRow->setContentsMargins(16, 8, 16, 8);
     auto *terminalLabel =
-        plainLabel(QStringLiteral("Terminal"), terminal, QStringLiteral("network_terminal_label"));
+        plainLabel(terminal, QStringLiteral("network_terminal_label"), QStringLiteral("Terminal"));
     ZelvoTypography::style(14, QFont::Medium).applyTo(terminalLabel);
-    auto *deviceName = plainLabel(client ? client->deviceName() : QString(), terminal,
-                                  QStringLiteral("network_device_name"));
+    auto *deviceName = plainLabel(terminal, QStringLiteral("network_device_name"),
+                                  client ? client->deviceName() : QString());
     ZelvoTypography::style(14, QFont::DemiBold).applyTo(deviceName);
     deviceName->setAlignment(Qt::AlignVCenter | Qt::AlignTrailing);
     terminalRow->addWidget(terminalLabel);
@@ -100,12 +97,6 @@ bool WaiterNetworkSheet::event(QEvent *event) {
 }
 
 void WaiterNetworkSheet::_restyle() {
-    auto setInk = [](QWidget *widget, const QColor &ink) {
-        if (!widget) return;
-        QPalette p = widget->palette();
-        p.setColor(QPalette::WindowText, ink);
-        widget->setPalette(p);
-    };
     QColor softGreen = kLinkGreen;
     softGreen.setAlphaF(0.12);
     if (auto *icon = findChild<ZelvoIconTile *>(QStringLiteral("network_icon")))

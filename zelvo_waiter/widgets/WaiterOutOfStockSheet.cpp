@@ -5,11 +5,15 @@
 #include "ZelvoTypography.h"
 #include "theme/WaiterPalette.h"
 #include "widgets/WaiterGlyphs.h"
+#include "widgets/WaiterLabels.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
+
+using WaiterLabels::plainLabel;
+using WaiterLabels::setInk;
 
 namespace {
 
@@ -28,13 +32,6 @@ protected:
         WaiterGlyphs::paint(p, WaiterGlyph::block, QRectF(rect()), kRed);
     }
 };
-
-QLabel *plainLabel(QWidget *parent, const QString &key, const QString &text) {
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setObjectName(key);
-    return label;
-}
 
 } // namespace
 
@@ -87,11 +84,6 @@ bool WaiterOutOfStockSheet::event(QEvent *event) {
 }
 
 void WaiterOutOfStockSheet::_restyle() {
-    auto setInk = [](QWidget *w, const QColor &ink) {
-        QPalette p = w->palette();
-        p.setColor(QPalette::WindowText, ink);
-        w->setPalette(p);
-    };
     QColor faintRed = kRed;
     faintRed.setAlphaF(0.25);
     for (auto *row : findChildren<ZelvoSurface *>(QStringLiteral("waiter_home_86_row")))
