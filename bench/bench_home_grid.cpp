@@ -17,8 +17,8 @@
 #include "state/WaiterSessionController.h"
 #include "theme/WaiterPalette.h"
 #include "utils/ZelvoClock.h"
-#include "widgets/WaiterTableCard.h"
-#include "widgets/WaiterTableGrid.h"
+#include "widgets/home/WaiterTableCard.h"
+#include "widgets/home/WaiterTableGrid.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -15,10 +15,10 @@
 #include "screens/WaiterTableOrderScreen.h"
 #include "state/WaiterSessionController.h"
 #include "theme/WaiterPalette.h"
-#include "widgets/WaiterCataloguePane.h"
-#include "widgets/WaiterCheckPanel.h"
-#include "widgets/WaiterDishCard.h"
-#include "widgets/WaiterDishGrid.h"
+#include "widgets/order/WaiterCataloguePane.h"
+#include "widgets/order/WaiterCheckPanel.h"
+#include "widgets/order/WaiterDishCard.h"
+#include "widgets/order/WaiterDishGrid.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

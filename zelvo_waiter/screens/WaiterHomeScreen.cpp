@@ -10,12 +10,12 @@
 #include "state/WaiterSessionController.h"
 #include "theme/WaiterPalette.h"
 #include "utils/ZelvoClock.h"
-#include "widgets/WaiterChip.h"
-#include "widgets/WaiterHomeHeader.h"
-#include "widgets/WaiterNavBar.h"
-#include "widgets/WaiterPullToRefresh.h"
-#include "widgets/WaiterReadyBanner.h"
-#include "widgets/WaiterTableGrid.h"
+#include "widgets/home/WaiterChip.h"
+#include "widgets/home/WaiterHomeHeader.h"
+#include "widgets/home/WaiterNavBar.h"
+#include "widgets/home/WaiterPullToRefresh.h"
+#include "widgets/home/WaiterReadyBanner.h"
+#include "widgets/home/WaiterTableGrid.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

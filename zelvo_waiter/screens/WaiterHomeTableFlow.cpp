@@ -10,10 +10,10 @@
 #include "screens/HomeLog.h"
 #include "screens/WaiterTableOrderScreen.h"
 #include "state/WaiterSessionController.h"
-#include "widgets/CoversPickerSheet.h"
-#include "widgets/WaiterManagerPinDialog.h"
-#include "widgets/WaiterOutOfStockSheet.h"
-#include "widgets/WaiterPullToRefresh.h"
+#include "widgets/home/CoversPickerSheet.h"
+#include "widgets/home/WaiterManagerPinDialog.h"
+#include "widgets/home/WaiterOutOfStockSheet.h"
+#include "widgets/home/WaiterPullToRefresh.h"
 
 namespace {
 

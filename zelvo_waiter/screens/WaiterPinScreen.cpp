@@ -10,8 +10,8 @@
 #include "state/WaiterSessionController.h"
 #include "theme/WaiterPalette.h"
 #include "widgets/WaiterLabels.h"
-#include "widgets/WaiterNetworkSheet.h"
-#include "widgets/WaiterPinPad.h"
+#include "widgets/pin/WaiterNetworkSheet.h"
+#include "widgets/pin/WaiterPinPad.h"
 #include "widgets/WaiterThemeToggle.h"
 
 #include <QHBoxLayout>

@@ -6,8 +6,8 @@
 #include "ZelvoSatelliteClient.h"
 #include "ZelvoSoundCue.h"
 #include "state/WaiterCatalogueRules.h"
-#include "widgets/WaiterCataloguePane.h"
-#include "widgets/WaiterModifierSheet.h"
+#include "widgets/order/WaiterCataloguePane.h"
+#include "widgets/order/WaiterModifierSheet.h"
 
 QCoro::Task<> WaiterTableOrderScreen::_onTapProduct(Product product, bool forceOptions) {
     if (product.is86()) {

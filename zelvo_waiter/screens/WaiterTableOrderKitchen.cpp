@@ -8,7 +8,7 @@
 #include "screens/OrderLog.h"
 #include "state/WaiterKitchenAck.h"
 #include "theme/WaiterCourseLooks.h"
-#include "widgets/WaiterFireCourseSheet.h"
+#include "widgets/order/WaiterFireCourseSheet.h"
 
 namespace {
 

@@ -13,12 +13,12 @@
 #include "state/WaiterNoteTotals.h"
 #include "state/WaiterSessionController.h"
 #include "theme/WaiterPalette.h"
-#include "widgets/WaiterCataloguePane.h"
-#include "widgets/WaiterCheckPanel.h"
-#include "widgets/WaiterOrderTitleBar.h"
-#include "widgets/WaiterPhoneCheckSheet.h"
-#include "widgets/WaiterPhoneOrderBar.h"
-#include "widgets/WaiterSyncErrorBanner.h"
+#include "widgets/order/WaiterCataloguePane.h"
+#include "widgets/order/WaiterCheckPanel.h"
+#include "widgets/order/WaiterOrderTitleBar.h"
+#include "widgets/order/WaiterPhoneCheckSheet.h"
+#include "widgets/order/WaiterPhoneOrderBar.h"
+#include "widgets/order/WaiterSyncErrorBanner.h"
 
 #include <QKeyEvent>
 #include <QPainter>

@@ -7,9 +7,9 @@
 #include "ZelvoPalette.h"
 #include "state/WaiterCatalogueRules.h"
 #include "theme/WaiterPalette.h"
-#include "widgets/WaiterCataloguePane.h"
-#include "widgets/WaiterDishCard.h"
-#include "widgets/WaiterDishGrid.h"
+#include "widgets/order/WaiterCataloguePane.h"
+#include "widgets/order/WaiterDishCard.h"
+#include "widgets/order/WaiterDishGrid.h"
 
 #include <QDir>
 #include <QJsonArray>

@@ -8,12 +8,12 @@
 #include "theme/WaiterPalette.h"
 #include "utils/ZelvoClock.h"
 #include "utils/ZelvoCurrency.h"
-#include "widgets/WaiterBilliardCheckLine.h"
-#include "widgets/WaiterCheckItemRow.h"
-#include "widgets/WaiterCheckPanel.h"
-#include "widgets/WaiterFireCourseSheet.h"
-#include "widgets/WaiterPhoneOrderBar.h"
-#include "widgets/WaiterTableActionTile.h"
+#include "widgets/order/WaiterBilliardCheckLine.h"
+#include "widgets/order/WaiterCheckItemRow.h"
+#include "widgets/order/WaiterCheckPanel.h"
+#include "widgets/order/WaiterFireCourseSheet.h"
+#include "widgets/order/WaiterPhoneOrderBar.h"
+#include "widgets/order/WaiterTableActionTile.h"
 
 #include <QLabel>
 #include <QSignalSpy>

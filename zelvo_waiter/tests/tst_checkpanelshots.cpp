@@ -7,9 +7,9 @@
 #include "ZelvoUiSetup.h"
 #include "theme/WaiterPalette.h"
 #include "utils/ZelvoClock.h"
-#include "widgets/WaiterCheckPanel.h"
-#include "widgets/WaiterFireCourseSheet.h"
-#include "widgets/WaiterPhoneOrderBar.h"
+#include "widgets/order/WaiterCheckPanel.h"
+#include "widgets/order/WaiterFireCourseSheet.h"
+#include "widgets/order/WaiterPhoneOrderBar.h"
 
 #include <QDir>
 #include <QTest>

@@ -6,9 +6,9 @@
 #include "demo/DemoRestaurant.h"
 #include "screens/WaiterHomeScreen.h"
 #include "screens/WaiterTableOrderScreen.h"
-#include "widgets/CoversPickerSheet.h"
-#include "widgets/WaiterTableCard.h"
-#include "widgets/WaiterTableGrid.h"
+#include "widgets/home/CoversPickerSheet.h"
+#include "widgets/home/WaiterTableCard.h"
+#include "widgets/home/WaiterTableGrid.h"
 
 #include <QAbstractButton>
 #include <QDir>

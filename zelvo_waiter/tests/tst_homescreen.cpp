@@ -8,12 +8,12 @@
 #include "state/WaiterSessionController.h"
 #include "theme/WaiterPalette.h"
 #include "utils/ZelvoClock.h"
-#include "widgets/CoversPickerSheet.h"
-#include "widgets/WaiterChip.h"
-#include "widgets/WaiterNavBar.h"
-#include "widgets/WaiterReadyBanner.h"
-#include "widgets/WaiterTableCard.h"
-#include "widgets/WaiterTableGrid.h"
+#include "widgets/home/CoversPickerSheet.h"
+#include "widgets/home/WaiterChip.h"
+#include "widgets/home/WaiterNavBar.h"
+#include "widgets/home/WaiterReadyBanner.h"
+#include "widgets/home/WaiterTableCard.h"
+#include "widgets/home/WaiterTableGrid.h"
 #include "widgets/WaiterTableLooks.h"
 
 #include <QApplication>

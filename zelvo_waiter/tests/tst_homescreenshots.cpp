@@ -3,7 +3,7 @@
 // grid, the compact layout, the covers sheet and the manager PIN dialog.
 #include "HomeScreenFixture.h"
 #include "utils/ZelvoClock.h"
-#include "widgets/WaiterTableCard.h"
+#include "widgets/home/WaiterTableCard.h"
 
 #include <QDir>
 #include <QTest>

@@ -6,8 +6,8 @@
 #include "ZelvoButton.h"
 #include "ZelvoOverlayHost.h"
 #include "theme/WaiterPalette.h"
-#include "widgets/WaiterModifierChip.h"
-#include "widgets/WaiterModifierSheet.h"
+#include "widgets/order/WaiterModifierChip.h"
+#include "widgets/order/WaiterModifierSheet.h"
 
 #include <QDir>
 #include <QLabel>

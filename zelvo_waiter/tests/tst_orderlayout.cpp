@@ -3,8 +3,8 @@
 #include "OrderScreenFixture.h"
 
 #include "ZelvoMessageBar.h"
-#include "widgets/WaiterCataloguePane.h"
-#include "widgets/WaiterCheckPanel.h"
+#include "widgets/order/WaiterCataloguePane.h"
+#include "widgets/order/WaiterCheckPanel.h"
 
 #include <QTest>
 

@@ -3,7 +3,7 @@
 // while out, one at a time), leaving, the steppers and adding dishes.
 #include "OrderScreenFixture.h"
 
-#include "widgets/WaiterSyncErrorBanner.h"
+#include "widgets/order/WaiterSyncErrorBanner.h"
 
 #include <QTest>
 

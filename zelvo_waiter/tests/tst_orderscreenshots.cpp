@@ -3,7 +3,7 @@
 // note sheet, the compact height, the sync banner and the modifier sheet.
 #include "OrderScreenFixture.h"
 
-#include "widgets/WaiterCataloguePane.h"
+#include "widgets/order/WaiterCataloguePane.h"
 
 #include <QDir>
 #include <QTest>

@@ -7,7 +7,7 @@
 #include "ZelvoOverlayHost.h"
 #include "app/ZelvoWaiterApp.h"
 #include "screens/WaiterPinScreen.h"
-#include "widgets/WaiterTableCard.h"
+#include "widgets/home/WaiterTableCard.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,8 +1,8 @@
 #include "AppFixture.h"
 
 #include "screens/WaiterHomeScreen.h"
-#include "widgets/WaiterTableCard.h"
-#include "widgets/WaiterTableGrid.h"
+#include "widgets/home/WaiterTableCard.h"
+#include "widgets/home/WaiterTableGrid.h"
 
 #include <QTest>
 

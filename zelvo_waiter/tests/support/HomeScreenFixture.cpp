@@ -4,8 +4,8 @@
 #include "ZelvoMessageBar.h"
 #include "screens/WaiterTableOrderScreen.h"
 #include "theme/WaiterPalette.h"
-#include "widgets/WaiterTableCard.h"
-#include "widgets/WaiterTableGrid.h"
+#include "widgets/home/WaiterTableCard.h"
+#include "widgets/home/WaiterTableGrid.h"
 
 #include <QDateTime>
 #include <QTest>

@@ -5,7 +5,7 @@
 #include "ZelvoOverlayHost.h"
 #include "screens/WaiterPinScreen.h"
 #include "theme/WaiterPalette.h"
-#include "widgets/WaiterPinPad.h"
+#include "widgets/pin/WaiterPinPad.h"
 
 #include <QVBoxLayout>
 

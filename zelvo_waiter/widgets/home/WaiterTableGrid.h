@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/WaiterTableCardView.h"
+#include "widgets/home/WaiterTableCardView.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>

@@ -8,7 +8,7 @@
 #include "theme/WaiterPalette.h"
 #include "utils/HospitalityCulinaryArt.h"
 #include "utils/ZelvoCurrency.h"
-#include "widgets/WaiterDishGrid.h"
+#include "widgets/order/WaiterDishGrid.h"
 #include "widgets/WaiterFonts.h"
 
 #include <QAbstractButton>

@@ -11,9 +11,9 @@
 #include "theme/WaiterPalette.h"
 #include "utils/ZelvoCurrency.h"
 #include "widgets/WaiterLabels.h"
-#include "widgets/WaiterModifierChip.h"
-#include "widgets/WaiterModifierFlowLayout.h"
-#include "widgets/WaiterModifierHoldRow.h"
+#include "widgets/order/WaiterModifierChip.h"
+#include "widgets/order/WaiterModifierFlowLayout.h"
+#include "widgets/order/WaiterModifierHoldRow.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/WaiterCheckItemRowView.h"
+#include "widgets/order/WaiterCheckItemRowView.h"
 
 #include <QList>
 #include <QRect>

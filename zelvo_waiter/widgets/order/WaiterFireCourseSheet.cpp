@@ -5,9 +5,9 @@
 #include "ZelvoTypography.h"
 #include "theme/WaiterCourseLooks.h"
 #include "theme/WaiterPalette.h"
-#include "widgets/WaiterCheckLabels.h"
+#include "widgets/order/WaiterCheckLabels.h"
 #include "widgets/WaiterLabels.h"
-#include "widgets/WaiterTableActionTile.h"
+#include "widgets/order/WaiterTableActionTile.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

@@ -1,6 +1,6 @@
 #include "WaiterPhoneCheckSheet.h"
 
-#include "widgets/WaiterCheckPanel.h"
+#include "widgets/order/WaiterCheckPanel.h"
 
 #include <QVBoxLayout>
 

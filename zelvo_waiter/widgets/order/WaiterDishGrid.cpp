@@ -1,7 +1,7 @@
 #include "WaiterDishGrid.h"
 
 #include "state/WaiterCatalogueRules.h"
-#include "widgets/WaiterDishCard.h"
+#include "widgets/order/WaiterDishCard.h"
 
 #include <QResizeEvent>
 #include <QScrollBar>

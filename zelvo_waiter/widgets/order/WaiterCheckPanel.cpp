@@ -7,9 +7,9 @@
 #include "theme/WaiterPalette.h"
 #include "utils/ZelvoClock.h"
 #include "utils/ZelvoCurrency.h"
-#include "widgets/WaiterBilliardCheckLine.h"
-#include "widgets/WaiterCheckItemRow.h"
-#include "widgets/WaiterCheckLabels.h"
+#include "widgets/order/WaiterBilliardCheckLine.h"
+#include "widgets/order/WaiterCheckItemRow.h"
+#include "widgets/order/WaiterCheckLabels.h"
 #include "widgets/WaiterLabels.h"
 
 #include <QHBoxLayout>

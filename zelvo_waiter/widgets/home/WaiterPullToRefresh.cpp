@@ -1,7 +1,7 @@
 #include "WaiterPullToRefresh.h"
 
 #include "theme/WaiterPalette.h"
-#include "widgets/WaiterTableCard.h"
+#include "widgets/home/WaiterTableCard.h"
 
 #include <QMouseEvent>
 #include <QPainter>

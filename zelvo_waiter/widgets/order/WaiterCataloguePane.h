@@ -5,7 +5,7 @@
 #include "models/catalogue/ModifierGroup.h"
 #include "models/catalogue/Product.h"
 #include "state/WaiterCatalogueIndex.h"
-#include "widgets/WaiterDishCardView.h"
+#include "widgets/order/WaiterDishCardView.h"
 
 #include <QHash>
 #include <QList>

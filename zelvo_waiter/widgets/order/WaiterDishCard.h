@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/WaiterDishCardView.h"
+#include "widgets/order/WaiterDishCardView.h"
 
 #include <QWidget>
 

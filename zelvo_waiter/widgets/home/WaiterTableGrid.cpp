@@ -1,6 +1,6 @@
 #include "WaiterTableGrid.h"
 
-#include "widgets/WaiterTableCard.h"
+#include "widgets/home/WaiterTableCard.h"
 
 #include <QResizeEvent>
 #include <QTimer>

@@ -5,7 +5,7 @@
 #include "ZelvoPalette.h"
 #include "theme/WaiterPalette.h"
 #include "utils/ZelvoCurrency.h"
-#include "widgets/WaiterCheckLabels.h"
+#include "widgets/order/WaiterCheckLabels.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
