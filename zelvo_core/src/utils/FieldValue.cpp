@@ -283,13 +283,29 @@ const FieldMap::Entry *FieldMap::find(QLatin1StringView key) const {
     return nullptr;
 }
 
+void FieldMap::setValue(QLatin1StringView key, const FieldValue &v) {
+    for (auto &o : _overrides) {
+        if (o.first == key) {
+            o.second = v;
+            return;
+        }
+    }
+    _overrides.append({key, v});
+}
+
 FieldValue FieldMap::value(QLatin1StringView key) const {
+    for (const auto &o : _overrides) {
+        if (o.first == key) return o.second;
+    }
     if (!_fromDocument) return FieldValue(_qt.value(key));
     const Entry *e = find(key);
     return e ? FieldValue::fromDom(e->value) : FieldValue();
 }
 
 bool FieldMap::contains(QLatin1StringView key) const {
+    for (const auto &o : _overrides) {
+        if (o.first == key) return true;
+    }
     if (!_fromDocument) return _qt.contains(key);
     return find(key) != nullptr;
 }
@@ -305,11 +321,11 @@ QList<std::pair<QString, FieldValue>> FieldMap::fields() const {
 }
 
 QJsonObject FieldMap::toJsonObject() const {
-    if (!_fromDocument) return _qt;
-    QJsonObject out;
+    QJsonObject out = _qt;
     for (const Entry &e : _entries) {
         out.insert(fromUtf8(std::string_view(e.key, e.keySize)), FieldValue::fromDom(e.value).toJsonValue());
     }
+    for (const auto &o : _overrides) out.insert(o.first, o.second.toJsonValue());
     return out;
 }
 
@@ -408,5 +424,14 @@ NestedJson::NestedJson(const FieldValue &text) {
     } else {
         _doc = ParsedJson::parseValue(mapread::textForm(text).toUtf8());
     }
+    _value = _doc.root();
+}
+
+NestedJson::NestedJson(const FieldValue &origin, const QString &text) {
+    if (!origin.isDocumentView()) {
+        _value = FieldValue(mapread::decodeJson(text));
+        return;
+    }
+    _doc = ParsedJson::parseValue(text.toUtf8());
     _value = _doc.root();
 }

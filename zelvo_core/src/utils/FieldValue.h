@@ -148,6 +148,9 @@ public:
     FieldValue value(QLatin1StringView key) const;
     // True when the key is there, null included.
     bool contains(QLatin1StringView key) const;
+    // Gives the key another value in this table only (the message is left as
+    // it is): readers normalise a field before a record reads it.
+    void setValue(QLatin1StringView key, const FieldValue &v);
     // Every field once (the last of duplicates), in Qt's key order.
     QList<std::pair<QString, FieldValue>> fields() const;
     bool isDocumentView() const { return _fromDocument; }
@@ -164,6 +167,7 @@ private:
 
     bool _fromDocument = false;
     QVarLengthArray<Entry, 48> _entries;
+    QVarLengthArray<std::pair<QLatin1StringView, FieldValue>, 2> _overrides;
     QJsonObject _qt;
 };
 
@@ -210,6 +214,8 @@ private:
 class NestedJson {
 public:
     explicit NestedJson(const FieldValue &text);
+    // A text taken from that field (trimmed, say), with the field's reader.
+    NestedJson(const FieldValue &origin, const QString &text);
     // The decoded value; it stays valid while this object lives.
     const FieldValue &value() const { return _value; }
 
