@@ -51,7 +51,7 @@ const EventDispatcher &eventTable() {
                               .ping = [] {},
                               .leaseRefreshed = [](const QJsonObject &) {},
                               .sessionRevoked = [](const QJsonObject &) {}},
-                             [](masterevents::StateApplier apply, const QJsonValue &payload) {
+                             [](masterevents::StateApplier apply, const FieldValue &payload) {
                                  benchmark::DoNotOptimize(apply(loadedState(), payload));
                              });
         return d;

@@ -172,7 +172,7 @@ ZelvoSatelliteClient::ZelvoSatelliteClient(Options options, QObject *parent)
             .sessionRevoked =
                 [this](const QJsonObject &p) { startDetached(_session->applySessionRevoked(p)); },
         },
-        [this](masterevents::StateApplier apply, const QJsonValue &payload) {
+        [this](masterevents::StateApplier apply, const FieldValue &payload) {
             _applyToState([apply, &payload](MasterState &s) { return apply(s, payload); });
         });
 }

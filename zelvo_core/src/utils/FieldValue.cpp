@@ -355,6 +355,7 @@ ParsedJson &ParsedJson::operator=(ParsedJson &&o) noexcept {
         _reader = std::exchange(o._reader, Reader::none);
         _root = std::move(o._root);
         _qtRoot = std::move(o._qtRoot);
+        _error = std::move(o._error);
     }
     return *this;
 }
@@ -391,7 +392,10 @@ ParsedJson ParsedJson::parse(QByteArrayView bytes) {
     }
     QJsonParseError err{};
     const QJsonDocument doc = QJsonDocument::fromJson(bytes.toByteArray(), &err);
-    if (err.error != QJsonParseError::NoError) return out;
+    if (err.error != QJsonParseError::NoError) {
+        out._error = err.errorString();
+        return out;
+    }
     out._reader = Reader::qt;
     out._qtRoot = doc.isArray() ? QJsonValue(doc.array()) : QJsonValue(doc.object());
     out._root = FieldValue(out._qtRoot);
@@ -406,7 +410,11 @@ ParsedJson ParsedJson::parseValue(QByteArrayView bytes) {
     ParsedJson doc = parse(wrapped);
     if (!doc.isValid()) return doc;
     const FieldList list = doc._root.toArray();
-    if (list.size() != 1) return ParsedJson();
+    if (list.size() != 1) {
+        ParsedJson none;
+        none._error = QStringLiteral("not one value");
+        return none;
+    }
     doc._root = *list.begin();
     return doc;
 }

@@ -39,6 +39,8 @@ public:
     FieldValue(QJsonValue::Type t) : FieldValue(QJsonValue(t)) {} // NOLINT(google-explicit-constructor)
     FieldValue(QJsonValueConstRef v) : FieldValue(QJsonValue(v)) {} // NOLINT(google-explicit-constructor)
     FieldValue(const QJsonValueRef &v) : FieldValue(QJsonValue(v)) {} // NOLINT(google-explicit-constructor)
+    FieldValue(const QJsonObject &o) : FieldValue(QJsonValue(o)) {} // NOLINT(google-explicit-constructor)
+    FieldValue(const QJsonArray &a) : FieldValue(QJsonValue(a)) {} // NOLINT(google-explicit-constructor)
 
     Kind kind() const { return _kind; }
 
@@ -105,7 +107,7 @@ private:
 class FieldList {
 public:
     FieldList() = default;
-    explicit FieldList(QJsonArray a) : _qt(std::move(a)) {}
+    FieldList(QJsonArray a) : _qt(std::move(a)) {} // NOLINT(google-explicit-constructor): the Qt adapter
     static FieldList fromDom(const FieldValue::DomHandle &array);
 
     qsizetype size() const;
@@ -196,6 +198,8 @@ public:
     Reader reader() const { return _reader; }
     // The top-level value; missing when invalid.
     FieldValue root() const { return _root; }
+    // Why Qt's reader refused the bytes, when neither reader took them.
+    const QString &errorString() const { return _error; }
 
     // A parser with its buffers (defined where simdjson is known).
     struct Slot;
@@ -205,6 +209,7 @@ private:
     Reader _reader = Reader::none;
     FieldValue _root;
     QJsonValue _qtRoot;
+    QString _error;
 };
 
 // A JSON text held in a field (modifiers_json, items_json, slots_json,
