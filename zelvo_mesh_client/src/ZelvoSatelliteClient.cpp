@@ -116,9 +116,9 @@ ZelvoSatelliteClient::ZelvoSatelliteClient(Options options, QObject *parent)
                     _queueEmit([this, message] { emit onSessionRevoked(message); });
                 },
             .applySnapshot =
-                [this](const QJsonObject &snapshot) {
+                [this](const FieldMap &snapshot) {
                     _applyToState(
-                        [&snapshot](MasterState &s) { return masterstate::applySnapshot(s, snapshot); });
+                        [&snapshot](MasterState &s) { return masterstate::applySnapshotFields(s, snapshot); });
                 },
             .storeIdentity =
                 [this](const std::optional<QString> &name, const std::optional<QString> &symbol) {
@@ -374,9 +374,9 @@ LinkRecoveryDependencies ZelvoSatelliteClient::_recoveryDependencies() {
         .requestHeaders = [this] { return _authHeaders(true); },
         .connectToMaster = [this](QString ip, int port) { return connectToMaster(std::move(ip), port); },
         .applySnapshot =
-            [this](const QJsonObject &snapshot) {
+            [this](const FieldMap &snapshot) {
                 _applyToState(
-                    [&snapshot](MasterState &s) { return masterstate::applySnapshot(s, snapshot); });
+                    [&snapshot](MasterState &s) { return masterstate::applySnapshotFields(s, snapshot); });
             },
         .persistConnectionState = [this] { return _session->persistConnectionState(); },
         .setMaster = [this](std::optional<QString> ip,
