@@ -155,23 +155,23 @@ qint64 FieldValue::toInteger(qint64 def) const {
 
 QString FieldValue::toString() const {
     if (_kind != Kind::text) return QString();
-    return _fromDocument ? fromUtf8(_utf8) : _qt.toString();
+    return _fromDocument ? fromUtf8(_utf8) : _qt->toString();
 }
 
 bool FieldValue::textEquals(QLatin1StringView s) const {
     if (_kind != Kind::text) return false;
-    if (!_fromDocument) return _qt.toString() == s;
+    if (!_fromDocument) return _qt->toString() == s;
     return _utf8.size() == std::size_t(s.size()) && std::memcmp(_utf8.data(), s.data(), _utf8.size()) == 0;
 }
 
 FieldList FieldValue::toArray() const {
     if (_kind != Kind::list) return FieldList();
-    return _fromDocument ? FieldList::fromDom(_dom) : FieldList(_qt.toArray());
+    return _fromDocument ? FieldList::fromDom(_dom) : FieldList(_qt->toArray());
 }
 
 FieldMap FieldValue::toObject() const {
     if (_kind != Kind::map) return FieldMap();
-    return _fromDocument ? FieldMap::fromDom(_dom) : FieldMap(_qt.toObject());
+    return _fromDocument ? FieldMap::fromDom(_dom) : FieldMap(_qt->toObject());
 }
 
 QJsonValue FieldValue::toJsonValue() const {
@@ -189,11 +189,11 @@ QJsonValue FieldValue::toJsonValue() const {
     case Kind::real:
         return QJsonValue(_n.d);
     case Kind::text:
-        return _fromDocument ? QJsonValue(fromUtf8(_utf8)) : _qt;
+        return _fromDocument ? QJsonValue(fromUtf8(_utf8)) : *_qt;
     case Kind::list:
-        return _fromDocument ? QJsonValue(toArray().toJsonArray()) : _qt;
+        return _fromDocument ? QJsonValue(toArray().toJsonArray()) : *_qt;
     case Kind::map:
-        return _fromDocument ? QJsonValue(toObject().toJsonObject()) : _qt;
+        return _fromDocument ? QJsonValue(toObject().toJsonObject()) : *_qt;
     }
     return QJsonValue(QJsonValue::Undefined);
 }
@@ -208,7 +208,7 @@ FieldList FieldList::fromDom(const FieldValue::DomHandle &array) {
 }
 
 qsizetype FieldList::size() const {
-    if (!_fromDocument) return _qt.size();
+    if (!_fromDocument) return _qt ? _qt->size() : 0;
     return qsizetype(fromHandle<dom::array>(_dom).size());
 }
 
@@ -225,7 +225,7 @@ FieldList::const_iterator FieldList::end() const {
     if (_fromDocument) {
         it._it = handleOf(fromHandle<dom::array>(_dom).end());
     } else {
-        it._pos = std::size_t(_qt.size());
+        it._pos = std::size_t(size());
     }
     return it;
 }
@@ -235,7 +235,7 @@ bool FieldList::const_iterator::operator==(const const_iterator &o) const {
 }
 
 FieldValue FieldList::const_iterator::operator*() const {
-    if (!_list->_fromDocument) return FieldValue(_list->_qt.at(qsizetype(_pos)));
+    if (!_list->_fromDocument) return FieldValue(_list->_qt->at(qsizetype(_pos)));
     return FieldValue::fromDom(handleOf(*fromHandle<dom::array::iterator>(_it)));
 }
 
@@ -251,7 +251,7 @@ FieldList::const_iterator &FieldList::const_iterator::operator++() {
 }
 
 QJsonArray FieldList::toJsonArray() const {
-    if (!_fromDocument) return _qt;
+    if (!_fromDocument) return _qt.value_or(QJsonArray());
     QJsonArray out;
     for (const FieldValue &v : *this) out.append(v.toJsonValue());
     return out;
@@ -278,7 +278,8 @@ const FieldMap::Entry *FieldMap::find(QLatin1StringView key) const {
     // From the end: the last of duplicate keys wins, as in Qt's reader.
     for (qsizetype i = _entries.size() - 1; i >= 0; --i) {
         const Entry &e = _entries[i];
-        if (e.keySize == n && std::memcmp(e.key, key.data(), n) == 0) return &e;
+        if (e.keySize == n && (n == 0 || (e.key[0] == key.data()[0] && std::memcmp(e.key, key.data(), n) == 0)))
+            return &e;
     }
     return nullptr;
 }
@@ -297,7 +298,7 @@ FieldValue FieldMap::value(QLatin1StringView key) const {
     for (const auto &o : _overrides) {
         if (o.first == key) return o.second;
     }
-    if (!_fromDocument) return FieldValue(_qt.value(key));
+    if (!_fromDocument) return _qt ? FieldValue(_qt->value(key)) : FieldValue();
     const Entry *e = find(key);
     return e ? FieldValue::fromDom(e->value) : FieldValue();
 }
@@ -306,7 +307,7 @@ bool FieldMap::contains(QLatin1StringView key) const {
     for (const auto &o : _overrides) {
         if (o.first == key) return true;
     }
-    if (!_fromDocument) return _qt.contains(key);
+    if (!_fromDocument) return _qt && _qt->contains(key);
     return find(key) != nullptr;
 }
 
@@ -321,11 +322,35 @@ QList<std::pair<QString, FieldValue>> FieldMap::fields() const {
 }
 
 QJsonObject FieldMap::toJsonObject() const {
-    QJsonObject out = _qt;
+    QJsonObject out = _qt.value_or(QJsonObject());
     for (const Entry &e : _entries) {
         out.insert(fromUtf8(std::string_view(e.key, e.keySize)), FieldValue::fromDom(e.value).toJsonValue());
     }
     for (const auto &o : _overrides) out.insert(o.first, o.second.toJsonValue());
+    return out;
+}
+
+QJsonObject FieldMap::toJsonObjectWithout(std::initializer_list<QLatin1StringView> keys) const {
+    const auto skipped = [&keys](QLatin1StringView key) {
+        for (const QLatin1StringView k : keys) {
+            if (k == key) return true;
+        }
+        return false;
+    };
+    if (!_fromDocument) {
+        QJsonObject out = toJsonObject();
+        for (const QLatin1StringView k : keys) out.remove(k);
+        return out;
+    }
+    QJsonObject out;
+    for (const Entry &e : _entries) {
+        const QLatin1StringView key(e.key, qsizetype(e.keySize));
+        if (skipped(key)) continue;
+        out.insert(fromUtf8(std::string_view(e.key, e.keySize)), FieldValue::fromDom(e.value).toJsonValue());
+    }
+    for (const auto &o : _overrides) {
+        if (!skipped(o.first)) out.insert(o.first, o.second.toJsonValue());
+    }
     return out;
 }
 
@@ -403,20 +428,32 @@ ParsedJson ParsedJson::parse(QByteArrayView bytes) {
 }
 
 ParsedJson ParsedJson::parseValue(QByteArrayView bytes) {
-    // Wrapped in a list so that a bare value decodes too, as decodeJson does.
+    ParsedJson out;
+    out._slot = takeSlot();
+    const auto result = out._slot->parser.parse(bytes.data(), std::size_t(bytes.size()));
+    if (!result.error()) {
+        out._reader = Reader::simdjson;
+        out._root = FieldValue::fromDom(handleOf(result.value_unsafe()));
+        return out;
+    }
+    // Qt's reader takes a bare value only inside a list, as decodeJson does.
     QByteArray wrapped;
     wrapped.reserve(bytes.size() + 2);
     wrapped.append('[').append(bytes).append(']');
-    ParsedJson doc = parse(wrapped);
-    if (!doc.isValid()) return doc;
-    const FieldList list = doc._root.toArray();
-    if (list.size() != 1) {
-        ParsedJson none;
-        none._error = QStringLiteral("not one value");
-        return none;
+    QJsonParseError err{};
+    const QJsonDocument doc = QJsonDocument::fromJson(wrapped, &err);
+    if (err.error != QJsonParseError::NoError) {
+        out._error = err.errorString();
+        return out;
     }
-    doc._root = *list.begin();
-    return doc;
+    if (doc.array().size() != 1) {
+        out._error = QStringLiteral("not one value");
+        return out;
+    }
+    out._reader = Reader::qt;
+    out._qtRoot = doc.array().at(0);
+    out._root = FieldValue(out._qtRoot);
+    return out;
 }
 
 // ---- NestedJson ----------------------------------------------------------------

@@ -22,7 +22,9 @@
 #include <QVarLengthArray>
 
 #include <cstddef>
+#include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -100,7 +102,8 @@ private:
     } _n{.i = 0};
     std::string_view _utf8;
     DomHandle _dom{};
-    QJsonValue _qt;
+    // Only a Qt value's text, list or map: a document's values never build one.
+    std::optional<QJsonValue> _qt;
 };
 
 // The elements of a list, in order.
@@ -135,7 +138,7 @@ public:
 private:
     bool _fromDocument = false;
     FieldValue::DomHandle _dom{};
-    QJsonArray _qt;
+    std::optional<QJsonArray> _qt;
 };
 
 // The fields of a map as a key table, read in one walk: a lookup scans the
@@ -158,6 +161,8 @@ public:
     bool isDocumentView() const { return _fromDocument; }
 
     QJsonObject toJsonObject() const;
+    // The same without the given keys (a tab's header without its lines).
+    QJsonObject toJsonObjectWithout(std::initializer_list<QLatin1StringView> keys) const;
 
 private:
     struct Entry {
@@ -169,8 +174,8 @@ private:
 
     bool _fromDocument = false;
     QVarLengthArray<Entry, 48> _entries;
-    QVarLengthArray<std::pair<QLatin1StringView, FieldValue>, 2> _overrides;
-    QJsonObject _qt;
+    QList<std::pair<QLatin1StringView, FieldValue>> _overrides;
+    std::optional<QJsonObject> _qt;
 };
 
 // A parsed JSON document: simdjson over the bytes with a parser reused across

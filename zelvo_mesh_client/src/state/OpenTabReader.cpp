@@ -91,9 +91,7 @@ std::optional<OpenTab> readOpenTab(const FieldMap &tab, const MasterState &state
     }
     if (source.isArray()) entry.lines = readCartLines(source.toArray(), state, &entry.unreadableLines);
 
-    entry.header = tab.toJsonObject();
-    entry.header.remove("items"_L1);
-    entry.header.remove("items_json"_L1);
+    entry.header = tab.toJsonObjectWithout({"items"_L1, "items_json"_L1});
     if (const auto version = mapread::integerOrIntegerText(mapread::get(tab, "tab_version"_L1));
         version && *version > 0) {
         entry.version = version;
