@@ -3,9 +3,12 @@
 // (through the event table, as the event stream hands them on) against the
 // snapshot. Events patch one record; they must never cost a world.
 //
-// Targets: snapshot applied (parse + apply) at most 1.5 x the bare parse; one
-// event at most 1 % of a snapshot applied. The summary at the end prints the
-// figures side by side.
+// Targets: snapshot applied (parse + apply) at most 1.5 x the bare parse; the
+// snapshot applied from its bytes (the field view over simdjson) at most 1.0 x
+// the bare Qt parse of the same bytes; one event at most 1 % of a snapshot
+// applied. The summary at the end prints the figures side by side, with the
+// peak memory of a re-apply either way (each measured in a child process of its
+// own, since a process's peak only grows).
 #include "SyntheticRestaurant.h"
 
 #include "link/EventDispatcher.h"
@@ -15,10 +18,14 @@
 
 #include <QCoreApplication>
 #include <QJsonDocument>
+#include <QProcess>
 
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <string>
 
@@ -51,7 +58,7 @@ const EventDispatcher &eventTable() {
                               .ping = [] {},
                               .leaseRefreshed = [](const QJsonObject &) {},
                               .sessionRevoked = [](const QJsonObject &) {}},
-                             [](masterevents::StateApplier apply, const QJsonValue &payload) {
+                             [](masterevents::StateApplier apply, const FieldValue &payload) {
                                  benchmark::DoNotOptimize(apply(loadedState(), payload));
                              });
         return d;
@@ -73,6 +80,19 @@ void BM_SnapshotApply(benchmark::State &state) {
     MasterState master;
     for (auto _ : state) {
         benchmark::DoNotOptimize(masterstate::applySnapshot(master, QJsonDocument::fromJson(bytes).object()));
+    }
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+    state.counters["tables"] = double(master.tables().size());
+    state.counters["open_tabs"] = double(master.openTableItems().size());
+}
+
+// The same snapshot from its bytes: simdjson with a parser reused across
+// snapshots, the records read through the field view.
+void BM_SnapshotBytesApply(benchmark::State &state) {
+    const QByteArray &bytes = snapshot();
+    MasterState master;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(masterstate::applySnapshotBytes(master, bytes));
     }
     state.SetBytesProcessed(state.iterations() * bytes.size());
     state.counters["tables"] = double(master.tables().size());
@@ -115,6 +135,7 @@ void BM_KitchenOrderNew(benchmark::State &state) {
 
 BENCHMARK(BM_SnapshotParse)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_SnapshotApply)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_SnapshotBytesApply)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_TableUpdated)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OpenTabUpdated)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_KitchenOrderBumped)->Unit(benchmark::kMicrosecond);
@@ -134,6 +155,31 @@ public:
     std::map<std::string, double> nanos;
 };
 
+// The peak resident memory, in MB, of a process that applies the snapshot
+// once and then again over the loaded state (a refresh).
+double peakRssOfReapply(const char *path) {
+    MasterState master;
+    const QByteArray &bytes = snapshot();
+    for (int i = 0; i < 2; ++i) {
+        if (std::strcmp(path, "bytes") == 0) {
+            masterstate::applySnapshotBytes(master, bytes);
+        } else {
+            masterstate::applySnapshot(master, QJsonDocument::fromJson(bytes).object());
+        }
+    }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0;
+}
+
+// The same, measured in a child process.
+double childPeakRss(const char *path) {
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--peak-rss=") + QLatin1String(path)});
+    if (!child.waitForFinished(120000)) return 0;
+    return child.readAllStandardOutput().trimmed().toDouble();
+}
+
 void printSummary(const std::map<std::string, double> &nanos) {
     const auto at = [&](const char *name) {
         const auto it = nanos.find(name);
@@ -151,6 +197,11 @@ void printSummary(const std::map<std::string, double> &nanos) {
                 "");
     std::printf("%-34s %10.2f ms %9.2f x parse %7s\n", "snapshot applied (parse + apply)", apply / 1e6,
                 apply / parse, "<= 1.5");
+    if (const double bytes = at("BM_SnapshotBytesApply"); bytes > 0) {
+        std::printf("%-34s %10.2f ms %9.2f x parse %7s\n", "bytes -> state (simdjson view)", bytes / 1e6,
+                    bytes / parse, "<= 1.0");
+        std::printf("%-34s %10s %9.2f x\n", "  bytes -> state / Qt apply", "", bytes / apply);
+    }
     const char *events[][2] = {{"BM_TableUpdated", "TABLE_UPDATED"},
                                {"BM_OpenTabUpdated", "OPEN_TAB_UPDATED (25 lines)"},
                                {"BM_KitchenOrderBumped", "KITCHEN_ORDER_BUMPED"},
@@ -160,12 +211,22 @@ void printSummary(const std::map<std::string, double> &nanos) {
         if (t <= 0) continue;
         std::printf("%-34s %10.2f us %8.3f %% apply %6s\n", event[1], t / 1e3, 100.0 * t / apply, "<= 1 %");
     }
+    const double qtRss = childPeakRss("qt");
+    const double bytesRss = childPeakRss("bytes");
+    if (qtRss > 0 && bytesRss > 0) {
+        std::printf("%-34s %10.1f MB\n", "peak RSS of a re-apply, Qt", qtRss);
+        std::printf("%-34s %10.1f MB %9.2f x Qt\n", "peak RSS of a re-apply, bytes", bytesRss, bytesRss / qtRss);
+    }
 }
 
 } // namespace
 
 int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
+    if (argc == 2 && std::strncmp(argv[1], "--peak-rss=", 11) == 0) {
+        std::printf("%.1f\n", peakRssOfReapply(argv[1] + 11));
+        return 0;
+    }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     SummaryReporter reporter;

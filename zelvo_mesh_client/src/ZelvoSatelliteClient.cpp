@@ -116,9 +116,9 @@ ZelvoSatelliteClient::ZelvoSatelliteClient(Options options, QObject *parent)
                     _queueEmit([this, message] { emit onSessionRevoked(message); });
                 },
             .applySnapshot =
-                [this](const QJsonObject &snapshot) {
+                [this](const FieldMap &snapshot) {
                     _applyToState(
-                        [&snapshot](MasterState &s) { return masterstate::applySnapshot(s, snapshot); });
+                        [&snapshot](MasterState &s) { return masterstate::applySnapshotFields(s, snapshot); });
                 },
             .storeIdentity =
                 [this](const std::optional<QString> &name, const std::optional<QString> &symbol) {
@@ -172,7 +172,7 @@ ZelvoSatelliteClient::ZelvoSatelliteClient(Options options, QObject *parent)
             .sessionRevoked =
                 [this](const QJsonObject &p) { startDetached(_session->applySessionRevoked(p)); },
         },
-        [this](masterevents::StateApplier apply, const QJsonValue &payload) {
+        [this](masterevents::StateApplier apply, const FieldValue &payload) {
             _applyToState([apply, &payload](MasterState &s) { return apply(s, payload); });
         });
 }
@@ -380,9 +380,9 @@ LinkRecoveryDependencies ZelvoSatelliteClient::_recoveryDependencies() {
         .requestHeaders = [this] { return _authHeaders(true); },
         .connectToMaster = [this](QString ip, int port) { return connectToMaster(std::move(ip), port); },
         .applySnapshot =
-            [this](const QJsonObject &snapshot) {
+            [this](const FieldMap &snapshot) {
                 _applyToState(
-                    [&snapshot](MasterState &s) { return masterstate::applySnapshot(s, snapshot); });
+                    [&snapshot](MasterState &s) { return masterstate::applySnapshotFields(s, snapshot); });
             },
         .persistConnectionState = [this] { return _session->persistConnectionState(); },
         .setMaster = [this](std::optional<QString> ip,

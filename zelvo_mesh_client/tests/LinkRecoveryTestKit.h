@@ -106,7 +106,8 @@ public:
                 },
             .connectToMaster = [this](QString ip, int port) { return connectTo(ip, port); },
             .applySnapshot =
-                [this](const QJsonObject &snapshot) {
+                [this](const FieldMap &fields) {
+                    const QJsonObject snapshot = fields.toJsonObject();
                     if (applyHook) applyHook(snapshot);
                     applied.append(snapshot);
                 },

@@ -54,8 +54,8 @@ public:
                          std::function<void(const QJsonValue &)> apply) {
         const QByteArray name = event.toLatin1();
         c._events.add(QLatin1StringView(name), objectPayload ? EventPayload::object : EventPayload::any,
-                      [apply = std::move(apply)](const QJsonValue &payload) {
-                          apply(payload);
+                      [apply = std::move(apply)](const FieldValue &payload) {
+                          apply(payload.toJsonValue());
                           return true;
                       });
     }

@@ -14,19 +14,22 @@ MapReadError::MapReadError(QAnyStringView field, const QString &expected)
 
 namespace mapread {
 
-bool isAbsent(const QJsonValue &v) { return v.isUndefined() || v.isNull(); }
+bool isAbsent(const FieldValue &v) { return v.isUndefined() || v.isNull(); }
+namespace {
+bool qtAbsent(const QJsonValue &v) { return v.isUndefined() || v.isNull(); }
+} // namespace
 
-bool has(const QJsonObject &m, const QString &key) { return !isAbsent(m.value(key)); }
+bool has(const QJsonObject &m, const QString &key) { return !qtAbsent(m.value(key)); }
 
 QJsonValue get(const QJsonObject &m, const QString &key) {
     const QJsonValue v = m.value(key);
-    return isAbsent(v) ? QJsonValue(QJsonValue::Undefined) : v;
+    return qtAbsent(v) ? QJsonValue(QJsonValue::Undefined) : v;
 }
 
 QJsonValue first(const QJsonObject &m, std::initializer_list<QLatin1StringView> keys) {
     for (const QLatin1StringView k : keys) {
         const QJsonValue v = m.value(k);
-        if (!isAbsent(v)) return v;
+        if (!qtAbsent(v)) return v;
     }
     return QJsonValue(QJsonValue::Undefined);
 }
@@ -34,7 +37,7 @@ QJsonValue first(const QJsonObject &m, std::initializer_list<QLatin1StringView> 
 namespace {
 
 // Qt keeps whole numbers as integers; a true real keeps its fraction.
-bool isWholeInteger(const QJsonValue &v) {
+bool isWholeInteger(const FieldValue &v) {
     const double d = v.toDouble();
     return std::isfinite(d) && std::trunc(d) == d && std::fabs(d) < 9.007199254740992e15;
 }
@@ -48,57 +51,61 @@ QString realText(double d) {
 
 } // namespace
 
-QString textForm(const QJsonValue &v) {
-    switch (v.type()) {
-    case QJsonValue::String:
+QString textForm(const FieldValue &v) {
+    using Kind = FieldValue::Kind;
+    switch (v.kind()) {
+    case Kind::text:
         return v.toString();
-    case QJsonValue::Bool:
+    case Kind::boolean:
         return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    case QJsonValue::Double:
-        // Qt stores a whole real (12.0) as the integer 12: it reads as an integer.
+    case Kind::integer:
+    case Kind::unsignedInteger:
+    case Kind::real:
+        // A whole real (12.0) reads as the integer 12, as Qt's reader stores it:
+        // snapshots, events and write answers all read numbers this way.
         if (isWholeInteger(v)) return QString::number(v.toInteger());
         return realText(v.toDouble());
-    case QJsonValue::Array:
-        return compactJson(v.toArray());
-    case QJsonValue::Object:
-        return compactJson(v.toObject());
-    case QJsonValue::Null:
-    case QJsonValue::Undefined:
+    case Kind::list:
+        return compactJson(v.toArray().toJsonArray());
+    case Kind::map:
+        return compactJson(v.toObject().toJsonObject());
+    case Kind::null:
+    case Kind::missing:
         break;
     }
     return QString();
 }
 
-std::optional<QString> optText(const QJsonValue &v) {
+std::optional<QString> optText(const FieldValue &v) {
     if (isAbsent(v)) return std::nullopt;
     return textForm(v);
 }
 
-QString textOr(const QJsonValue &v, const QString &def) {
+QString textOr(const FieldValue &v, const QString &def) {
     if (isAbsent(v)) return def;
     return textForm(v);
 }
 
-std::optional<QString> trimmedText(const QJsonValue &v) {
+std::optional<QString> trimmedText(const FieldValue &v) {
     if (isAbsent(v)) return std::nullopt;
     QString t = textForm(v).trimmed();
     if (t.isEmpty()) return std::nullopt;
     return t;
 }
 
-bool isNumber(const QJsonValue &v) { return v.isDouble(); }
+bool isNumber(const FieldValue &v) { return v.isDouble(); }
 
-double requiredNumber(const QJsonValue &v, QAnyStringView field) {
+double requiredNumber(const FieldValue &v, QAnyStringView field) {
     if (!v.isDouble()) throw MapReadError(field, QStringLiteral("a number"));
     return v.toDouble();
 }
 
-double numberOr(const QJsonValue &v, double def, QAnyStringView field) {
+double numberOr(const FieldValue &v, double def, QAnyStringView field) {
     if (isAbsent(v)) return def;
     return requiredNumber(v, field);
 }
 
-std::optional<double> optNumber(const QJsonValue &v, QAnyStringView field) {
+std::optional<double> optNumber(const FieldValue &v, QAnyStringView field) {
     if (isAbsent(v)) return std::nullopt;
     return requiredNumber(v, field);
 }
@@ -113,7 +120,7 @@ qint64 truncToInt64(double d) {
 }
 
 namespace {
-qint64 jsonInteger(const QJsonValue &v) {
+qint64 jsonInteger(const FieldValue &v) {
     // toInteger() keeps the exact value of a stored 64-bit integer; a real is
     // truncated toward zero.
     const qint64 exact = v.toInteger(std::numeric_limits<qint64>::min());
@@ -122,13 +129,13 @@ qint64 jsonInteger(const QJsonValue &v) {
 }
 } // namespace
 
-qint64 integerOr(const QJsonValue &v, qint64 def, QAnyStringView field) {
+qint64 integerOr(const FieldValue &v, qint64 def, QAnyStringView field) {
     if (isAbsent(v)) return def;
     if (!v.isDouble()) throw MapReadError(field, QStringLiteral("a number"));
     return jsonInteger(v);
 }
 
-std::optional<qint64> optInteger(const QJsonValue &v, QAnyStringView field) {
+std::optional<qint64> optInteger(const FieldValue &v, QAnyStringView field) {
     if (isAbsent(v)) return std::nullopt;
     return integerOr(v, 0, field);
 }
@@ -153,15 +160,15 @@ std::optional<qint64> parseIntegerText(const QString &text) {
     return n;
 }
 
-std::optional<double> lenientOptNumber(const QJsonValue &v) {
+std::optional<double> lenientOptNumber(const FieldValue &v) {
     if (v.isDouble()) return v.toDouble();
     if (v.isString()) return parseNumberText(v.toString());
     return std::nullopt;
 }
 
-double lenientNumberOr(const QJsonValue &v, double def) { return lenientOptNumber(v).value_or(def); }
+double lenientNumberOr(const FieldValue &v, double def) { return lenientOptNumber(v).value_or(def); }
 
-std::optional<qint64> lenientOptInteger(const QJsonValue &v) {
+std::optional<qint64> lenientOptInteger(const FieldValue &v) {
     if (v.isDouble()) return jsonInteger(v);
     if (v.isString()) {
         if (auto n = parseIntegerText(v.toString())) return n;
@@ -170,9 +177,9 @@ std::optional<qint64> lenientOptInteger(const QJsonValue &v) {
     return std::nullopt;
 }
 
-qint64 lenientIntegerOr(const QJsonValue &v, qint64 def) { return lenientOptInteger(v).value_or(def); }
+qint64 lenientIntegerOr(const FieldValue &v, qint64 def) { return lenientOptInteger(v).value_or(def); }
 
-std::optional<qint64> integerOrIntegerText(const QJsonValue &v) {
+std::optional<qint64> integerOrIntegerText(const FieldValue &v) {
     if (isAbsent(v)) return std::nullopt;
     if (v.isDouble() && isWholeInteger(v)) return jsonInteger(v);
     return parseIntegerText(textForm(v));
@@ -202,27 +209,27 @@ qint64 saturatingMul(qint64 a, qint64 b) {
     return r;
 }
 
-bool flagOneOrTrue(const QJsonValue &v) {
+bool flagOneOrTrue(const FieldValue &v) {
     if (v.isBool()) return v.toBool();
     if (v.isDouble()) return v.toDouble() == 1.0;
     return false;
 }
 
-bool flagTrueUnlessZero(const QJsonValue &v) {
+bool flagTrueUnlessZero(const FieldValue &v) {
     if (v.isBool()) return v.toBool();
     if (v.isDouble()) return v.toDouble() != 0.0;
     return true;
 }
 
-bool flagFalseOnlyForFalse(const QJsonValue &v, bool zeroIsFalse) {
+bool flagFalseOnlyForFalse(const FieldValue &v, bool zeroIsFalse) {
     if (v.isBool()) return v.toBool();
     if (zeroIsFalse && v.isDouble() && v.toDouble() == 0.0) return false;
     return true;
 }
 
-bool flagTrueOnlyForTrue(const QJsonValue &v) { return v.isBool() && v.toBool(); }
+bool flagTrueOnlyForTrue(const FieldValue &v) { return v.isBool() && v.toBool(); }
 
-bool settingsFlag(const QJsonValue &v, bool def) {
+bool settingsFlag(const FieldValue &v, bool def) {
     if (v.isBool()) return v.toBool();
     if (v.isDouble()) return v.toDouble() != 0.0;
     if (v.isString()) {
@@ -250,7 +257,7 @@ std::optional<QDateTime> parseIsoDateTime(const QString &text) {
     return dt;
 }
 
-std::optional<QDateTime> dateTime(const QJsonValue &v) {
+std::optional<QDateTime> dateTime(const FieldValue &v) {
     if (isAbsent(v)) return std::nullopt;
     return parseIsoDateTime(textForm(v));
 }
@@ -295,7 +302,7 @@ QJsonValue orNull(const std::optional<qint64> &v) {
     return v ? QJsonValue(*v) : QJsonValue(QJsonValue::Null);
 }
 
-std::optional<qint64> optWholeInteger(const QJsonValue &v, QAnyStringView field) {
+std::optional<qint64> optWholeInteger(const FieldValue &v, QAnyStringView field) {
     if (isAbsent(v)) return std::nullopt;
     if (!v.isDouble()) throw MapReadError(field, QStringLiteral("an integer"));
     const double d = v.toDouble();
@@ -303,13 +310,13 @@ std::optional<qint64> optWholeInteger(const QJsonValue &v, QAnyStringView field)
     return jsonInteger(v);
 }
 
-std::optional<qint64> truncatedIntegerOrIntegerText(const QJsonValue &v) {
+std::optional<qint64> truncatedIntegerOrIntegerText(const FieldValue &v) {
     if (isAbsent(v)) return std::nullopt;
     if (v.isDouble()) return jsonInteger(v);
     return parseIntegerText(textForm(v));
 }
 
-bool flagTrueUnlessZeroStrict(const QJsonValue &v, QAnyStringView field) {
+bool flagTrueUnlessZeroStrict(const FieldValue &v, QAnyStringView field) {
     const std::optional<qint64> n = optWholeInteger(v, field);
     return !n || *n != 0;
 }
@@ -323,7 +330,22 @@ QString trimmedTextOf(const QJsonObject &m, QLatin1StringView key) { return text
 
 QJsonValue get(const QJsonObject &m, QLatin1StringView key) {
     const QJsonValue v = m.value(key);
-    return isAbsent(v) ? QJsonValue(QJsonValue::Undefined) : v;
+    return qtAbsent(v) ? QJsonValue(QJsonValue::Undefined) : v;
 }
+
+FieldValue get(const FieldMap &m, QLatin1StringView key) {
+    FieldValue v = m.value(key);
+    return isAbsent(v) ? FieldValue() : v;
+}
+
+FieldValue first(const FieldMap &m, std::initializer_list<QLatin1StringView> keys) {
+    for (const QLatin1StringView k : keys) {
+        FieldValue v = m.value(k);
+        if (!isAbsent(v)) return v;
+    }
+    return FieldValue();
+}
+
+QString trimmedTextOf(const FieldMap &m, QLatin1StringView key) { return textForm(get(m, key)).trimmed(); }
 
 } // namespace mapread

@@ -13,6 +13,8 @@
 #include <QLatin1StringView>
 #include <QString>
 
+#include "utils/FieldValue.h"
+
 #include <initializer_list>
 #include <optional>
 #include <stdexcept>
@@ -34,7 +36,7 @@ namespace mapread {
 // --- presence -------------------------------------------------------------
 
 // A key is absent when it is missing or its value is null.
-bool isAbsent(const QJsonValue &v);
+bool isAbsent(const FieldValue &v);
 bool has(const QJsonObject &m, const QString &key);
 // The value, or Undefined when absent.
 QJsonValue get(const QJsonObject &m, const QString &key);
@@ -47,11 +49,11 @@ QJsonValue first(const QJsonObject &m, std::initializer_list<QLatin1StringView> 
 // The text form of a value: a text as it is, an integer in plain digits, a real
 // in its shortest form (with ".0" when whole), a boolean as true/false. Lists
 // and maps give their compact JSON text. Absent gives a null QString.
-QString textForm(const QJsonValue &v);
-std::optional<QString> optText(const QJsonValue &v);
-QString textOr(const QJsonValue &v, const QString &def);
+QString textForm(const FieldValue &v);
+std::optional<QString> optText(const FieldValue &v);
+QString textOr(const FieldValue &v, const QString &def);
 // Trimmed text form; blank or absent gives none.
-std::optional<QString> trimmedText(const QJsonValue &v);
+std::optional<QString> trimmedText(const FieldValue &v);
 // The trimmed text form of a key's value; empty when absent.
 QString trimmedTextOf(const QJsonObject &m, QLatin1StringView key);
 
@@ -61,25 +63,25 @@ QString trimmedTextOf(const QJsonObject &m, QLatin1StringView key);
 // around it ignored); unparsable text or any other kind gives the default.
 // Non-finite text ("nan", "inf") never parses.
 
-bool isNumber(const QJsonValue &v);
-double requiredNumber(const QJsonValue &v, QAnyStringView field);
-double numberOr(const QJsonValue &v, double def, QAnyStringView field);
-std::optional<double> optNumber(const QJsonValue &v, QAnyStringView field);
+bool isNumber(const FieldValue &v);
+double requiredNumber(const FieldValue &v, QAnyStringView field);
+double numberOr(const FieldValue &v, double def, QAnyStringView field);
+std::optional<double> optNumber(const FieldValue &v, QAnyStringView field);
 
 // Real truncated toward zero, saturated to the 64-bit range.
 qint64 truncToInt64(double d);
-qint64 integerOr(const QJsonValue &v, qint64 def, QAnyStringView field);
-std::optional<qint64> optInteger(const QJsonValue &v, QAnyStringView field);
+qint64 integerOr(const FieldValue &v, qint64 def, QAnyStringView field);
+std::optional<qint64> optInteger(const FieldValue &v, QAnyStringView field);
 
 std::optional<double> parseNumberText(const QString &text);
 std::optional<qint64> parseIntegerText(const QString &text);
-double lenientNumberOr(const QJsonValue &v, double def);
-std::optional<double> lenientOptNumber(const QJsonValue &v);
-qint64 lenientIntegerOr(const QJsonValue &v, qint64 def);
-std::optional<qint64> lenientOptInteger(const QJsonValue &v);
+double lenientNumberOr(const FieldValue &v, double def);
+std::optional<double> lenientOptNumber(const FieldValue &v);
+qint64 lenientIntegerOr(const FieldValue &v, qint64 def);
+std::optional<qint64> lenientOptInteger(const FieldValue &v);
 // An integer value unchanged; any other value's text form parsed as a decimal
 // integer (blanks ignored); none when it does not parse.
-std::optional<qint64> integerOrIntegerText(const QJsonValue &v);
+std::optional<qint64> integerOrIntegerText(const FieldValue &v);
 
 // Saturating arithmetic for values that come from the master.
 qint64 saturatingAdd(qint64 a, qint64 b);
@@ -89,17 +91,17 @@ qint64 saturatingMul(qint64 a, qint64 b);
 // --- flags ------------------------------------------------------------------
 
 // Equal to the number 1 (1 or 1.0) or true; anything else is false.
-bool flagOneOrTrue(const QJsonValue &v);
+bool flagOneOrTrue(const FieldValue &v);
 // True unless the number 0 (or false); absent gives true.
-bool flagTrueUnlessZero(const QJsonValue &v);
+bool flagTrueUnlessZero(const FieldValue &v);
 // False only for the boolean false (and, with zeroIsFalse, the number 0);
 // anything else, absent included, is true.
-bool flagFalseOnlyForFalse(const QJsonValue &v, bool zeroIsFalse);
+bool flagFalseOnlyForFalse(const FieldValue &v, bool zeroIsFalse);
 // True only for the boolean true.
-bool flagTrueOnlyForTrue(const QJsonValue &v);
+bool flagTrueOnlyForTrue(const FieldValue &v);
 // The settings reading: a boolean; a number other than 0; the texts "true"/"1"
 // or "false"/"0" after trimming and lower-casing; anything else keeps def.
-bool settingsFlag(const QJsonValue &v, bool def);
+bool settingsFlag(const FieldValue &v, bool def);
 
 // Flags written by order lines, products and tickets.
 inline int flagToInt(bool b) { return b ? 1 : 0; }
@@ -108,7 +110,7 @@ inline int flagToInt(bool b) { return b ? 1 : 0; }
 
 // The text form parsed as ISO-8601; without a zone it is local time. Invalid or
 // absent gives none.
-std::optional<QDateTime> dateTime(const QJsonValue &v);
+std::optional<QDateTime> dateTime(const FieldValue &v);
 std::optional<QDateTime> parseIsoDateTime(const QString &text);
 // ISO-8601 with milliseconds; local times carry no zone, UTC and offset times
 // are written in UTC with "Z".
@@ -149,18 +151,18 @@ E enumFromText(const std::optional<QString> &text, bool trim,
 // A whole number only: absent gives none; a number with a fraction, a text or
 // a boolean raises MapReadError(field). Qt stores a whole real (1.0) as the
 // integer 1, so it reads as that integer.
-std::optional<qint64> optWholeInteger(const QJsonValue &v, QAnyStringView field);
+std::optional<qint64> optWholeInteger(const FieldValue &v, QAnyStringView field);
 // A number truncated toward zero; absent gives none; any other value's text
 // form parsed as a decimal integer (blanks ignored), none when it does not
 // parse. Never fails.
-std::optional<qint64> truncatedIntegerOrIntegerText(const QJsonValue &v);
+std::optional<qint64> truncatedIntegerOrIntegerText(const FieldValue &v);
 
 // --- strict flags -----------------------------------------------------------
 
 // True unless the integer 0; absent gives true. The value must be a whole
 // number: a fraction, a text or a boolean raises MapReadError(field). Qt keeps a
 // whole real (1.0) as an integer, so it is accepted.
-bool flagTrueUnlessZeroStrict(const QJsonValue &v, QAnyStringView field);
+bool flagTrueUnlessZeroStrict(const FieldValue &v, QAnyStringView field);
 
 // --- ports ------------------------------------------------------------------
 
@@ -175,5 +177,11 @@ std::optional<int> portInRange(const std::optional<qint64> &n);
 // up without building a QString for the key (records read tens of thousands of
 // fields from one snapshot). Every record reads its fields this way.
 QJsonValue get(const QJsonObject &m, QLatin1StringView key);
+
+// The same over a record's key table, whichever reader made it: the one form
+// every record reader uses.
+FieldValue get(const FieldMap &m, QLatin1StringView key);
+FieldValue first(const FieldMap &m, std::initializer_list<QLatin1StringView> keys);
+QString trimmedTextOf(const FieldMap &m, QLatin1StringView key);
 
 } // namespace mapread

@@ -17,24 +17,25 @@ void EventDispatcher::add(QLatin1StringView event, EventPayload payload, Handler
     _rows.insert(QString(event), Row{payload, std::move(handler)});
 }
 
-bool EventDispatcher::dispatch(const QString &frame) const {
+bool EventDispatcher::dispatch(const QString &frame) const { return dispatchBytes(frame.toUtf8()); }
+
+bool EventDispatcher::dispatchBytes(QByteArrayView frame) const {
     try {
-        // Wrapped in a list so that any JSON value parses (a bare number too).
-        QJsonParseError error;
-        const QJsonDocument doc = QJsonDocument::fromJson('[' + frame.toUtf8() + ']', &error);
-        if (error.error != QJsonParseError::NoError || doc.array().size() != 1) {
+        // Any JSON value parses (a bare number too).
+        const ParsedJson doc = ParsedJson::parseValue(frame);
+        if (!doc.isValid()) {
             throw std::runtime_error(
-                (QStringLiteral("not a JSON value (") + error.errorString() + u')').toStdString());
+                (QStringLiteral("not a JSON value (") + doc.errorString() + u')').toStdString());
         }
-        const QJsonValue value = doc.array().at(0);
+        const FieldValue value = doc.root();
         if (!value.isObject()) return false;
-        const QJsonObject object = value.toObject();
+        const FieldMap object = value.toObject();
         const QString event = mapread::trimmedTextOf(object, "event"_L1);
         if (event.isEmpty()) return false;
         const auto row = _rows.constFind(event);
         if (row == _rows.constEnd()) return false;
         const Row handler = *row; // a handler may change the rows
-        const QJsonValue payload = mapread::get(object, "payload"_L1);
+        const FieldValue payload = mapread::get(object, "payload"_L1);
         if (handler.payload == EventPayload::object && !payload.isObject()) return false;
         return handler.handler(payload);
     } catch (const std::exception &e) {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "utils/FieldValue.h"
+
+#include <QByteArrayView>
 #include <QHash>
 #include <QJsonValue>
 #include <QLatin1StringView>
@@ -17,7 +20,8 @@ enum class EventPayload { object, any };
 class EventDispatcher {
 public:
     // Gives whether the screens are to be notified once it is done.
-    using Handler = std::function<bool(const QJsonValue &payload)>;
+    // The payload is a view into the frame: it lives while the handler runs.
+    using Handler = std::function<bool(const FieldValue &payload)>;
 
     // One row per event name.
     void add(QLatin1StringView event, EventPayload payload, Handler handler);
@@ -28,6 +32,8 @@ public:
     // none; so does a frame that is no object, names no known event (the
     // trimmed name, exactly), or carries the wrong kind of payload.
     bool dispatch(const QString &frame) const;
+    // The same frame as its UTF-8 bytes, read without a whole Qt parse.
+    bool dispatchBytes(QByteArrayView frame) const;
 
 private:
     struct Row {

@@ -2,6 +2,8 @@
 
 #include "SatelliteConnectionState.h"
 
+#include "utils/FieldValue.h"
+
 #include <QByteArray>
 #include <QCoro/QCoroTask>
 #include <QJsonObject>
@@ -62,7 +64,7 @@ struct LinkRecoveryDependencies {
     std::function<QCoro::Task<bool>(QString ip, int port)> connectToMaster;
     // Writes a snapshot into the state without notifying; may throw on a value
     // it cannot read (what it applied before the failure stays).
-    std::function<void(const QJsonObject &snapshot)> applySnapshot;
+    std::function<void(const FieldMap &snapshot)> applySnapshot;
     std::function<QCoro::Task<>()> persistConnectionState;
     std::function<void(std::optional<QString> ip, int port)> setMaster;
     std::function<void()> notify;

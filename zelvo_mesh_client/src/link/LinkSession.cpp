@@ -47,9 +47,9 @@ std::optional<QString> nonEmpty(const QString &text) {
 }
 
 // The lease of an answer or a renewal: its "lease" object, else the token decoded.
-std::optional<LanLeaseToken> leaseOf(const QJsonObject &map, const QString &token) {
-    const QJsonValue leaseObject = map.value("lease"_L1);
-    if (leaseObject.isObject()) return LanLeaseToken::fromJson(leaseObject.toObject());
+std::optional<LanLeaseToken> leaseOf(const FieldMap &map, const QString &token) {
+    const FieldValue leaseObject = map.value("lease"_L1);
+    if (leaseObject.isObject()) return LanLeaseToken::fromJson(leaseObject.toObject().toJsonObject());
     if (!token.isEmpty()) return LanLeaseToken::decodeToken(token); // may give none
     return std::nullopt;
 }
@@ -258,10 +258,13 @@ QCoro::Task<bool> LinkSession::connectToMaster(QString address, int port,
         co_return false;
     }
 
-    const QJsonObject answer = decodeAnswerObject(reply.body);
+    // Parsed once: the snapshot inside is read from this parse.
+    ParsedJson answerDoc = ParsedJson::parse(reply.body);
+    const FieldValue answerRoot = answerDoc.root();
+    const FieldMap answer = answerRoot.isObject() ? answerRoot.toObject() : FieldMap();
     if (reply.status == 200 || reply.status == 201) {
         try {
-            co_return co_await _acceptAuthentication(answer, host, port, generation);
+            co_return co_await _acceptAuthentication(std::move(answerDoc), host, port, generation);
         } catch (const std::exception &e) {
             if (_superseded(self, generation)) co_return false;
             logLine(QStringLiteral("Auth connection error (%1): %2")
@@ -272,7 +275,8 @@ QCoro::Task<bool> LinkSession::connectToMaster(QString address, int port,
         }
     }
     if (reply.status == 401 || reply.status == 403) {
-        co_await _handleAuthRejection(answer, reply.status);
+        QJsonObject rejection = answer.toJsonObject();
+        co_await _handleAuthRejection(std::move(rejection), reply.status);
         co_return false;
     }
     const QString message = mapread::trimmedTextOf(answer, "message"_L1);
@@ -284,9 +288,11 @@ QCoro::Task<bool> LinkSession::connectToMaster(QString address, int port,
     co_return false;
 }
 
-QCoro::Task<bool> LinkSession::_acceptAuthentication(QJsonObject answer, QString host, int port,
+QCoro::Task<bool> LinkSession::_acceptAuthentication(ParsedJson answerDoc, QString host, int port,
                                                      quint64 generation) {
     Self self(this);
+    const FieldValue answerRoot = answerDoc.root();
+    const FieldMap answer = answerRoot.isObject() ? answerRoot.toObject() : FieldMap();
     QString token = mapread::trimmedTextOf(answer, "lease_token"_L1);
     const std::optional<LanLeaseToken> lease = leaseOf(answer, token);
     _lease = lease;
@@ -303,7 +309,7 @@ QCoro::Task<bool> LinkSession::_acceptAuthentication(QJsonObject answer, QString
     co_await persistConnectionState();
     if (_superseded(self, generation)) co_return false;
 
-    const QJsonValue snapshot = answer.value("snapshot"_L1);
+    const FieldValue snapshot = answer.value("snapshot"_L1);
     if (snapshot.isObject()) _callbacks.applySnapshot(snapshot.toObject());
 
     const bool opened = co_await _openEventStream(host, port);

@@ -5,6 +5,7 @@
 
 #include "models/link/LanLeaseToken.h"
 #include "models/link/SatelliteAppType.h"
+#include "utils/FieldValue.h"
 
 #include <QByteArray>
 #include <QCoro/QCoroTask>
@@ -50,7 +51,7 @@ public:
         // The master revoked this device; the message to show.
         std::function<void(const QString &message)> sessionRevoked;
         // The snapshot of an authentication answer, applied without notifying.
-        std::function<void(const QJsonObject &snapshot)> applySnapshot;
+        std::function<void(const FieldMap &snapshot)> applySnapshot;
         // The store name and currency symbol the master or the lease gave.
         std::function<void(const std::optional<QString> &storeName,
                            const std::optional<QString> &currencySymbol)>
@@ -138,7 +139,8 @@ private:
     }
 
     // Steps after an answer 200 or 201: lease, store, snapshot, event stream.
-    QCoro::Task<bool> _acceptAuthentication(QJsonObject answer, QString host, int port, quint64 generation);
+    // The answer parsed once; its snapshot is read straight from that parse.
+    QCoro::Task<bool> _acceptAuthentication(ParsedJson answer, QString host, int port, quint64 generation);
     QCoro::Task<> _handleAuthRejection(QJsonObject answer, int status);
     QCoro::Task<bool> _openEventStream(QString host, int port);
     // Sets the failure state of a connection attempt and notifies.

@@ -13,29 +13,29 @@ void addAll(EventDispatcher &dispatcher, const LinkHandlers &link, const StateSi
     const auto object = EventPayload::object;
     const auto any = EventPayload::any;
     const auto state = [applyState](StateApplier apply) {
-        return [applyState, apply](const QJsonValue &payload) {
+        return [applyState, apply](const FieldValue &payload) {
             applyState(apply, payload);
             return true;
         };
     };
 
     // The link.
-    dispatcher.add("PONG"_L1, any, [pong = link.pong](const QJsonValue &) {
+    dispatcher.add("PONG"_L1, any, [pong = link.pong](const FieldValue &) {
         pong();
         return false;
     });
     // A PING from the master is answered; it does not count as a PONG.
-    dispatcher.add("PING"_L1, any, [ping = link.ping](const QJsonValue &) {
+    dispatcher.add("PING"_L1, any, [ping = link.ping](const FieldValue &) {
         ping();
         return false;
     });
     dispatcher.add("LEASE_REFRESHED"_L1, object,
-                   [refreshed = link.leaseRefreshed](const QJsonValue &payload) {
-                       refreshed(payload.toObject());
+                   [refreshed = link.leaseRefreshed](const FieldValue &payload) {
+                       refreshed(payload.toObject().toJsonObject());
                        return false;
                    });
-    dispatcher.add("SESSION_REVOKED"_L1, any, [revoked = link.sessionRevoked](const QJsonValue &payload) {
-        revoked(payload.isObject() ? payload.toObject() : QJsonObject{});
+    dispatcher.add("SESSION_REVOKED"_L1, any, [revoked = link.sessionRevoked](const FieldValue &payload) {
+        revoked(payload.isObject() ? payload.toObject().toJsonObject() : QJsonObject{});
         return false;
     });
 

@@ -15,7 +15,7 @@
 namespace masterevents {
 
 // A state applier of state/: writes the event into the state.
-using StateApplier = StateChange (*)(MasterState &, const QJsonValue &);
+using StateApplier = StateChange (*)(MasterState &, const FieldValue &);
 
 // The link's own events. None of them notifies through the dispatcher: each
 // notifies itself when it changed something.
@@ -29,7 +29,7 @@ struct LinkHandlers {
 
 // Applies a state event and announces what it changed; the dispatcher then
 // notifies once (also when the payload changed nothing).
-using StateSink = std::function<void(StateApplier, const QJsonValue &)>;
+using StateSink = std::function<void(StateApplier, const FieldValue &)>;
 
 void addAll(EventDispatcher &dispatcher, const LinkHandlers &link, const StateSink &applyState);
 

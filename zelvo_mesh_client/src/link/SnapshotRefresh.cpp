@@ -74,9 +74,13 @@ QCoro::Task<bool> SnapshotRefresh::_refreshOverHttp(QString baseUrl) {
         refreshFailed(reply.error);
         co_return false;
     }
-    const QJsonObject answer = rpcanswer::decodeMap(reply.body);
+    // Read from the bytes; a body that is not UTF-8 goes the way decodeMap
+    // reads it (its text made valid first).
+    const ParsedJson answerDoc = ParsedJson::parseValue(reply.body);
+    const FieldValue root = answerDoc.isValid() ? answerDoc.root() : FieldValue(rpcanswer::decodeMap(reply.body));
+    const FieldMap answer = root.isObject() ? root.toObject() : FieldMap();
     if (reply.status == 200) {
-        const QJsonValue inner = answer.value(QStringLiteral("snapshot"));
+        const FieldValue inner = answer.value("snapshot"_L1);
         try {
             _deps.applySnapshot(inner.isObject() ? inner.toObject() : answer);
         } catch (const std::exception &error) {
@@ -87,7 +91,8 @@ QCoro::Task<bool> SnapshotRefresh::_refreshOverHttp(QString baseUrl) {
         co_return true;
     }
     if (reply.status == 401 || reply.status == 403) {
-        co_await _deps.handleAuthRejection(answer, reply.status);
+        QJsonObject rejection = answer.toJsonObject();
+        co_await _deps.handleAuthRejection(std::move(rejection), reply.status);
         co_return true;
     }
     refreshFailed(QStringLiteral("HTTP %1").arg(reply.status));

@@ -3,6 +3,8 @@
 #include "state/MasterState.h"
 #include "state/StateChange.h"
 
+#include "utils/FieldValue.h"
+
 #include <QJsonValue>
 
 namespace masterstate {
@@ -14,6 +16,6 @@ namespace masterstate {
 // an id, or any other payload, changes nothing. Elements of a list that are
 // not objects are skipped; a session that cannot be read throws (the
 // dispatcher logs it and carries on).
-StateChange applyBilliardUpdated(MasterState &state, const QJsonValue &payload);
+StateChange applyBilliardUpdated(MasterState &state, const FieldValue &payload);
 
 } // namespace masterstate

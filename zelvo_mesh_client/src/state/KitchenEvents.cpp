@@ -16,7 +16,7 @@ bool isServedOrCancelled(KitchenStatus s) {
 }
 
 // The station of a bump, when it names one other than all.
-std::optional<KitchenStation> bumpStation(const QJsonObject &payload) {
+std::optional<KitchenStation> bumpStation(const FieldMap &payload) {
     const QString text = trimmedTextOf(payload, "station"_L1);
     if (text.isEmpty() || text.toLower() == "all"_L1) return std::nullopt;
     const KitchenStation station = KitchenStations::fromString(text);
@@ -43,7 +43,7 @@ void replaceTicket(MasterState &state, StateChange &change, const KitchenOrder &
         change.readyTickets.append(order);
 }
 
-StateChange toggleItem(MasterState &state, const QJsonObject &payload) {
+StateChange toggleItem(MasterState &state, const FieldMap &payload) {
     StateChange change;
     const QString lineId = trimmedTextOf(payload, "item_id"_L1);
     const QString statusText = trimmedTextOf(payload, "status"_L1);
@@ -84,15 +84,15 @@ StateChange toggleItem(MasterState &state, const QJsonObject &payload) {
     return change;
 }
 
-StateChange bump(MasterState &state, const QJsonObject &payload) {
+StateChange bump(MasterState &state, const FieldMap &payload) {
     StateChange change;
     // A deletion wins over every other form, and removes every ticket with that id.
     if (const QString deleted = trimmedTextOf(payload, "deleted_order_id"_L1); !deleted.isEmpty()) {
         state.removeTicketsIf([&](const KitchenOrder &o) { return o.id() == deleted; });
         return change;
     }
-    if (const QJsonValue nested = payload.value("order"_L1); nested.isObject()) {
-        replaceTicket(state, change, KitchenOrder::fromMap(nested.toObject()));
+    if (const FieldValue nested = payload.value("order"_L1); nested.isObject()) {
+        replaceTicket(state, change, KitchenOrder::fromFields(nested.toObject()));
         return change;
     }
     // With item_id: one line, not the whole ticket.
@@ -144,11 +144,11 @@ StateChange bump(MasterState &state, const QJsonObject &payload) {
 
 namespace masterstate {
 
-StateChange applyKitchenOrderNew(MasterState &state, const QJsonValue &payload) {
+StateChange applyKitchenOrderNew(MasterState &state, const FieldValue &payload) {
     StateChange change;
-    const QJsonObject map = payload.toObject();
-    const QJsonValue nested = map.value("order"_L1);
-    KitchenOrder ticket = KitchenOrder::fromMap(nested.isObject() ? nested.toObject() : map);
+    const FieldMap map = payload.toObject();
+    const FieldValue nested = map.value("order"_L1);
+    KitchenOrder ticket = KitchenOrder::fromFields(nested.isObject() ? nested.toObject() : map);
     const QString id = ticket.id().trimmed();
     if (id.isEmpty()) return change;
 
@@ -172,19 +172,19 @@ StateChange applyKitchenOrderNew(MasterState &state, const QJsonValue &payload) 
     return change;
 }
 
-StateChange applyKitchenOrderBumped(MasterState &state, const QJsonValue &payload) {
+StateChange applyKitchenOrderBumped(MasterState &state, const FieldValue &payload) {
     return bump(state, payload.toObject());
 }
 
-StateChange applyKitchenItemToggled(MasterState &state, const QJsonValue &payload) {
+StateChange applyKitchenItemToggled(MasterState &state, const FieldValue &payload) {
     return toggleItem(state, payload.toObject());
 }
 
-StateChange applyKitchenOrderRecalled(MasterState &state, const QJsonValue &payload) {
+StateChange applyKitchenOrderRecalled(MasterState &state, const FieldValue &payload) {
     StateChange change;
-    const QJsonObject map = payload.toObject();
-    if (const QJsonValue nested = map.value("order"_L1); nested.isObject()) {
-        replaceTicket(state, change, KitchenOrder::fromMap(nested.toObject()));
+    const FieldMap map = payload.toObject();
+    if (const FieldValue nested = map.value("order"_L1); nested.isObject()) {
+        replaceTicket(state, change, KitchenOrder::fromFields(nested.toObject()));
         return change;
     }
     const QString orderId = trimmedTextOf(map, "order_id"_L1);
@@ -192,7 +192,7 @@ StateChange applyKitchenOrderRecalled(MasterState &state, const QJsonValue &payl
     const qsizetype at = state.ticketIndexOf(orderId);
     if (at < 0) return change;
     // The status word is read as it stands (not trimmed).
-    const QJsonValue statusValue = map.value("status"_L1);
+    const FieldValue statusValue = map.value("status"_L1);
     const KitchenStatus status = mapread::isAbsent(statusValue)
                                      ? KitchenStatus::preparing
                                      : KitchenStatuses::fromString(mapread::textForm(statusValue));
@@ -204,41 +204,41 @@ StateChange applyKitchenOrderRecalled(MasterState &state, const QJsonValue &payl
     return change;
 }
 
-StateChange applyOrderCallingUpdate(MasterState &state, const QJsonValue &payload) {
+StateChange applyOrderCallingUpdate(MasterState &state, const FieldValue &payload) {
     StateChange change;
     if (!payload.isObject()) return change;
-    const QJsonObject map = payload.toObject();
-    if (const QJsonValue list = map.value("kitchen_orders"_L1); list.isArray()) {
-        const QJsonArray elements = list.toArray();
+    const FieldMap map = payload.toObject();
+    if (const FieldValue list = map.value("kitchen_orders"_L1); list.isArray()) {
+        const FieldList elements = list.toArray();
         QList<KitchenOrder> orders;
         orders.reserve(elements.size());
-        for (const QJsonValue &v : elements) {
-            if (v.isObject()) orders.append(KitchenOrder::fromMap(v.toObject()));
+        for (const FieldValue &v : elements) {
+            if (v.isObject()) orders.append(KitchenOrder::fromFields(v.toObject()));
         }
         // The whole list, silently: no stream, the ready set unchanged.
         state.setKitchenOrders(std::move(orders));
         return change;
     }
-    if (const QJsonValue nested = map.value("order"_L1); nested.isObject()) {
-        replaceTicket(state, change, KitchenOrder::fromMap(nested.toObject()));
+    if (const FieldValue nested = map.value("order"_L1); nested.isObject()) {
+        replaceTicket(state, change, KitchenOrder::fromFields(nested.toObject()));
         return change;
     }
     return bump(state, map);
 }
 
-StateChange applyWaiterTableReadyAlert(MasterState &state, const QJsonValue &payload) {
+StateChange applyWaiterTableReadyAlert(MasterState &state, const FieldValue &payload) {
     StateChange change;
-    const QJsonObject map = payload.toObject();
+    const FieldMap map = payload.toObject();
     // An empty text when table_id is blank, none when it is absent.
     std::optional<QString> tableId = mapread::optText(map.value("table_id"_L1));
     if (tableId) tableId = tableId->trimmed();
     if (tableId && !tableId->isEmpty()) state.addReadyAlert(*tableId);
 
-    if (const QJsonValue nested = map.value("order"_L1); nested.isObject()) {
-        replaceTicket(state, change, KitchenOrder::fromMap(nested.toObject()), true);
+    if (const FieldValue nested = map.value("order"_L1); nested.isObject()) {
+        replaceTicket(state, change, KitchenOrder::fromFields(nested.toObject()), true);
         return change;
     }
-    const QJsonValue orderIdValue = map.value("order_id"_L1);
+    const FieldValue orderIdValue = map.value("order_id"_L1);
     const bool hasOrderId = !mapread::isAbsent(orderIdValue);
     const QString orderId = mapread::textForm(orderIdValue).trimmed();
     if (!orderId.isEmpty()) {

@@ -10,10 +10,10 @@ namespace {
 
 // Stands in for a product the catalogue does not have (yet), so that the line
 // keeps its label and price.
-Product placeholderProduct(const QJsonObject &line, qint64 productId, double unitPrice) {
+Product placeholderProduct(const FieldMap &line, qint64 productId, double unitPrice) {
     Product::Fields f;
     f.id = productId;
-    const QJsonValue ref = mapread::get(line, "product_ref"_L1);
+    const FieldValue ref = mapread::get(line, "product_ref"_L1);
     f.ref = mapread::isAbsent(ref) ? QStringLiteral("ITEM-") + QString::number(productId)
                                    : mapread::textForm(ref);
     f.label = mapread::textOr(mapread::get(line, "product_label"_L1), QStringLiteral("Article"));
@@ -31,66 +31,73 @@ namespace masterstate {
 
 QList<CartItem> readCartLines(const QJsonArray &lines, const MasterState &state,
                               QList<QJsonObject> *unreadable) {
+    return readCartLines(FieldList(lines), state, unreadable);
+}
+
+QList<CartItem> readCartLines(const FieldList &lines, const MasterState &state,
+                              QList<QJsonObject> *unreadable) {
     const QList<Product> &products = state.products();
     const QHash<qint64, qsizetype> &index = state.productIndex();
     QList<CartItem> out;
     out.reserve(lines.size());
-    for (const QJsonValue &element : lines) {
+    for (const FieldValue &element : lines) {
         if (!element.isObject()) continue;
-        const QJsonObject raw = element.toObject();
-        QJsonObject line = raw;
+        FieldMap line = element.toObject();
         const qint64 productId =
             mapread::truncatedIntegerOrIntegerText(mapread::get(line, "product_id"_L1)).value_or(0);
-        const QJsonValue priceValue = line.value("unit_price_ttc"_L1);
-        const QJsonValue quantityValue = line.value("quantity"_L1);
+        const FieldValue priceValue = line.value("unit_price_ttc"_L1);
+        const FieldValue quantityValue = line.value("quantity"_L1);
         const double unitPrice = mapread::lenientOptNumber(priceValue).value_or(0);
         const double quantity = mapread::lenientOptNumber(quantityValue).value_or(1);
         // The order-line reader takes numbers only; a number already there is
         // left as it is (same value, no copy of the line).
-        if (!quantityValue.isDouble()) line.insert("quantity"_L1, quantity);
-        if (!priceValue.isDouble()) line.insert("unit_price_ttc"_L1, unitPrice);
+        if (!quantityValue.isDouble()) line.setValue("quantity"_L1, QJsonValue(quantity));
+        if (!priceValue.isDouble()) line.setValue("unit_price_ttc"_L1, QJsonValue(unitPrice));
 
         const auto found = index.constFind(productId);
         std::optional<Product> placeholder;
         if (found == index.constEnd()) placeholder = placeholderProduct(line, productId, unitPrice);
         const Product &product = placeholder ? *placeholder : products.at(*found);
         try {
-            out.append(CartItem::fromMap(line, product));
+            out.append(CartItem::fromFields(line, product));
         } catch (const std::exception &e) {
             qCDebug(lcState).noquote() << QStringLiteral("[ZelvoSatelliteClient] CartItem parse skipped: ") +
                                               QString::fromUtf8(e.what());
             // Kept as sent: the next whole-list write of the table carries it
             // back, so the master does not delete a line nobody here could see.
-            if (unreadable) unreadable->append(raw);
+            if (unreadable) unreadable->append(element.toObject().toJsonObject());
         }
     }
     return out;
 }
 
 std::optional<OpenTab> readOpenTab(const QJsonObject &tab, const MasterState &state) {
+    return readOpenTab(FieldMap(tab), state);
+}
+
+std::optional<OpenTab> readOpenTab(const FieldMap &tab, const MasterState &state) {
     std::optional<QString> tableId = mapread::trimmedText(mapread::get(tab, "table_id"_L1));
     if (!tableId) tableId = mapread::trimmedText(mapread::get(tab, "id"_L1));
     if (!tableId) return std::nullopt;
 
     OpenTab entry;
     entry.tableId = *tableId;
-    QJsonValue source = mapread::get(tab, "items"_L1);
+    FieldValue source = mapread::get(tab, "items"_L1);
+    // Decoded with the reader of the tab; it lives until the lines are read.
+    std::optional<NestedJson> itemsText;
     if (mapread::isAbsent(source)) {
-        const QJsonValue text = mapread::get(tab, "items_json"_L1);
-        source = mapread::isAbsent(text) ? QJsonValue(QJsonValue::Undefined)
-                                         : mapread::decodeJson(mapread::textForm(text));
+        itemsText.emplace(mapread::get(tab, "items_json"_L1));
+        source = itemsText->value();
     }
     if (source.isArray()) entry.lines = readCartLines(source.toArray(), state, &entry.unreadableLines);
 
-    entry.header = tab;
-    entry.header.remove("items"_L1);
-    entry.header.remove("items_json"_L1);
+    entry.header = tab.toJsonObjectWithout({"items"_L1, "items_json"_L1});
     if (const auto version = mapread::integerOrIntegerText(mapread::get(tab, "tab_version"_L1));
         version && *version > 0) {
         entry.version = version;
     }
-    if (const QJsonValue nested = tab.value("open_table_versions"_L1); nested.isObject())
-        entry.nestedVersions = nested.toObject();
+    if (const FieldValue nested = tab.value("open_table_versions"_L1); nested.isObject())
+        entry.nestedVersions = nested.toObject().toJsonObject();
     return entry;
 }
 

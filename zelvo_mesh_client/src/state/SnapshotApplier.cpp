@@ -3,6 +3,7 @@
 #include "state/OpenTabReader.h"
 #include "state/StateLog.h"
 
+#include "utils/FieldValue.h"
 #include "utils/MapReader.h"
 
 #include <QUrl>
@@ -23,8 +24,8 @@ constexpr QLatin1StringView kWaiterPayKeys[] = {
 
 // The value of a list key, or none when it is missing or of another kind
 // (a key of the wrong kind counts as absent).
-std::optional<QJsonArray> listAt(const QJsonObject &m, QLatin1StringView key) {
-    const QJsonValue v = m.value(key);
+std::optional<FieldList> listAt(const FieldMap &m, QLatin1StringView key) {
+    const FieldValue v = m.value(key);
     if (!v.isArray()) return std::nullopt;
     return v.toArray();
 }
@@ -32,10 +33,10 @@ std::optional<QJsonArray> listAt(const QJsonObject &m, QLatin1StringView key) {
 // Reads every object element of a list with the record's reader, in list
 // order. The new list is complete before anyone stores it, so a reader that
 // throws leaves the old list in place.
-template <typename Record, typename Reader> QList<Record> readObjects(const QJsonArray &list, Reader read) {
+template <typename Record, typename Reader> QList<Record> readObjects(const FieldList &list, Reader read) {
     QList<Record> out;
     out.reserve(list.size());
-    for (const QJsonValue &v : list) {
+    for (const FieldValue &v : list) {
         if (v.isObject()) out.append(read(v.toObject()));
     }
     return out;
@@ -44,13 +45,12 @@ template <typename Record, typename Reader> QList<Record> readObjects(const QJso
 // Overlays the keys present in the snapshot (null included) on a settings
 // record's own map; none when no key is present.
 template <std::size_t N>
-std::optional<QJsonObject> overlay(const QJsonObject &snapshot, const QLatin1StringView (&keys)[N],
+std::optional<QJsonObject> overlay(const FieldMap &snapshot, const QLatin1StringView (&keys)[N],
                                    QJsonObject base) {
     bool any = false;
     for (const QLatin1StringView key : keys) {
-        const auto it = snapshot.constFind(key);
-        if (it == snapshot.constEnd()) continue;
-        base.insert(key, it.value());
+        if (!snapshot.contains(key)) continue;
+        base.insert(key, snapshot.value(key).toJsonValue());
         any = true;
     }
     if (!any) return std::nullopt;
@@ -58,11 +58,11 @@ std::optional<QJsonObject> overlay(const QJsonObject &snapshot, const QLatin1Str
 }
 
 // A numeric key that this terminal does not use still has to hold a number.
-void requireNumberOrNull(const QJsonObject &snapshot, QLatin1StringView key) {
+void requireNumberOrNull(const FieldMap &snapshot, QLatin1StringView key) {
     (void)mapread::optNumber(snapshot.value(key), key);
 }
 
-void applySettingsOverlays(MasterState &state, const QJsonObject &snapshot) {
+void applySettingsOverlays(MasterState &state, const FieldMap &snapshot) {
     if (const auto map = overlay(snapshot, kTableAccessKeys, state.tableAccessConfig().toMap())) {
         state.setTableAccessConfig(TableAccessConfig::fromMap(*map));
     }
@@ -85,7 +85,7 @@ void applyStandbyAddress(MasterState &state, const std::optional<QString> &raw) 
 
 // The category names: from the list (texts, or records sorted by their
 // display order) when there is one, else from the products while none is known.
-void applyCategories(MasterState &state, const QJsonValue &value) {
+void applyCategories(MasterState &state, const FieldValue &value) {
     if (!value.isArray()) {
         if (!state.categories().isEmpty() || state.products().isEmpty()) return;
         QStringList names;
@@ -98,12 +98,12 @@ void applyCategories(MasterState &state, const QJsonValue &value) {
     }
     QStringList names;
     QList<PosCategory> records;
-    for (const QJsonValue &v : value.toArray()) {
+    for (const FieldValue &v : value.toArray()) {
         if (v.isString()) {
             const QString name = v.toString().trimmed();
             if (!name.isEmpty() && !names.contains(name)) names.append(name);
         } else if (v.isObject()) {
-            records.append(PosCategory::fromMap(v.toObject()));
+            records.append(PosCategory::fromFields(v.toObject()));
         }
     }
     if (!records.isEmpty()) {
@@ -119,8 +119,8 @@ void applyCategories(MasterState &state, const QJsonValue &value) {
     state.setCategories(names);
 }
 
-void applyKitchenOrders(MasterState &state, const QJsonArray &list) {
-    QList<KitchenOrder> orders = readObjects<KitchenOrder>(list, &KitchenOrder::fromMap);
+void applyKitchenOrders(MasterState &state, const FieldList &list) {
+    QList<KitchenOrder> orders = readObjects<KitchenOrder>(list, &KitchenOrder::fromFields);
     // A ready alert survives only while its table still has a ready ticket.
     QSet<QString> readyTables;
     for (const KitchenOrder &o : std::as_const(orders)) {
@@ -134,12 +134,12 @@ void applyKitchenOrders(MasterState &state, const QJsonArray &list) {
 // must not leave the tabs emptied or partial with their versions gone, or the
 // next whole-list write would go out without its base version and overwrite
 // another terminal's lines.
-void replaceOpenTabs(MasterState &state, const QJsonArray &tabs) {
+void replaceOpenTabs(MasterState &state, const FieldList &tabs) {
     OpenTabs all;
     all.items.reserve(tabs.size());
     all.headers.reserve(tabs.size());
     all.versions.reserve(tabs.size());
-    for (const QJsonValue &v : tabs) {
+    for (const FieldValue &v : tabs) {
         if (!v.isObject()) continue;
         std::optional<OpenTab> tab = masterstate::readOpenTab(v.toObject(), state);
         if (tab) all.put(std::move(*tab));
@@ -152,6 +152,17 @@ void replaceOpenTabs(MasterState &state, const QJsonArray &tabs) {
 namespace masterstate {
 
 StateChange applySnapshot(MasterState &state, const QJsonObject &snapshot) {
+    return applySnapshotFields(state, snapshot);
+}
+
+std::optional<StateChange> applySnapshotBytes(MasterState &state, QByteArrayView bytes) {
+    const ParsedJson doc = ParsedJson::parse(bytes);
+    const FieldValue root = doc.root();
+    if (!root.isObject()) return std::nullopt;
+    return applySnapshotFields(state, root.toObject());
+}
+
+StateChange applySnapshotFields(MasterState &state, const FieldMap &snapshot) {
     StateChange change;
     if (const auto name = mapread::trimmedText(snapshot.value("store_name"_L1))) state.setStoreName(*name);
     if (const auto symbol = mapread::trimmedText(snapshot.value("currency_symbol"_L1)))
@@ -172,13 +183,13 @@ StateChange applySnapshot(MasterState &state, const QJsonObject &snapshot) {
     requireNumberOrNull(snapshot, "kiosk_auto_reset_seconds"_L1);
 
     // The standby master; present with null clears it.
-    if (const auto it = snapshot.constFind("standby_secondary_host_url"_L1); it != snapshot.constEnd())
-        applyStandbyAddress(state, mapread::optText(it.value()));
+    if (snapshot.contains("standby_secondary_host_url"_L1))
+        applyStandbyAddress(state, mapread::optText(snapshot.value("standby_secondary_host_url"_L1)));
 
     // A brand the reader rejects keeps the old one; the rest still applies.
-    if (const QJsonValue identity = snapshot.value("visual_identity"_L1); identity.isObject()) {
+    if (const FieldValue identity = snapshot.value("visual_identity"_L1); identity.isObject()) {
         try {
-            state.setVisualIdentity(RestaurantVisualIdentity::fromMap(identity.toObject()));
+            state.setVisualIdentity(RestaurantVisualIdentity::fromFields(identity.toObject()));
         } catch (const std::exception &e) {
             qCDebug(lcState).noquote()
                 << QStringLiteral("[ZelvoSatelliteClient] visual_identity parse error: ") +
@@ -187,18 +198,18 @@ StateChange applySnapshot(MasterState &state, const QJsonObject &snapshot) {
     }
 
     if (const auto list = listAt(snapshot, "floors"_L1)) {
-        QList<Floor> floors = readObjects<Floor>(*list, [](const QJsonObject &m) {
-            return Floor::fromMap(normalizeBoolInts(m, {"is_active"_L1}));
+        QList<Floor> floors = readObjects<Floor>(*list, [](const FieldMap &m) {
+            return Floor::fromFields(normalizeBoolInts(m, {"is_active"_L1}));
         });
         std::stable_sort(floors.begin(), floors.end(),
                          [](const Floor &a, const Floor &b) { return a.orderIndex() < b.orderIndex(); });
         state.setFloors(std::move(floors));
     }
     if (const auto list = listAt(snapshot, "tables"_L1)) {
-        state.setTables(readObjects<RestaurantTable>(*list, &RestaurantTable::fromMap));
+        state.setTables(readObjects<RestaurantTable>(*list, &RestaurantTable::fromFields));
     }
     if (const auto list = listAt(snapshot, "products"_L1)) {
-        state.setProducts(readObjects<Product>(*list, &Product::fromMap));
+        state.setProducts(readObjects<Product>(*list, &Product::fromFields));
     }
     // Also when absent: the names may come from the products.
     applyCategories(state, snapshot.value("categories"_L1));
@@ -207,46 +218,54 @@ StateChange applySnapshot(MasterState &state, const QJsonObject &snapshot) {
     if (const auto list = listAt(snapshot, "kitchen_orders"_L1)) applyKitchenOrders(state, *list);
     // The tabs, then open_table_versions: a version there wins over the tab's own.
     if (const auto list = listAt(snapshot, "open_order_tabs"_L1)) replaceOpenTabs(state, *list);
-    if (const QJsonValue versions = snapshot.value("open_table_versions"_L1); versions.isObject()) {
-        state.mergeOpenTableVersions(versions.toObject());
+    if (const FieldValue versions = snapshot.value("open_table_versions"_L1); versions.isObject()) {
+        state.mergeOpenTableVersions(versions.toObject().toJsonObject());
     }
     if (const auto list = listAt(snapshot, "billiard_sessions"_L1)) {
-        state.setBilliardSessions(readObjects<BilliardSession>(*list, &BilliardSession::fromMap));
+        state.setBilliardSessions(readObjects<BilliardSession>(*list, &BilliardSession::fromFields));
     }
     if (const auto list = listAt(snapshot, "combo_menus"_L1)) {
-        state.setComboMenus(readObjects<ComboMenu>(*list, &ComboMenu::fromMap));
+        state.setComboMenus(readObjects<ComboMenu>(*list, &ComboMenu::fromFields));
     }
     if (const auto list = listAt(snapshot, "pricing_rules"_L1)) {
-        state.setPricingRules(readObjects<PricingRule>(*list, &PricingRule::fromMap));
+        state.setPricingRules(readObjects<PricingRule>(*list, &PricingRule::fromFields));
     }
     // The media cache downloads in the background and notifies on its own.
-    if (const auto list = listAt(snapshot, "media_manifest"_L1)) change.mediaManifest = *list;
+    if (const auto list = listAt(snapshot, "media_manifest"_L1)) change.mediaManifest = list->toJsonArray();
     return change;
 }
 
-StateChange applySnapshotSync(MasterState &state, const QJsonValue &payload) {
-    return applySnapshot(state, payload.toObject());
+StateChange applySnapshotSync(MasterState &state, const FieldValue &payload) {
+    return applySnapshotFields(state, payload.toObject());
 }
 
-QList<ModifierGroup> readModifierGroups(const QJsonArray &groups) {
+QList<ModifierGroup> readModifierGroups(const FieldList &groups) {
     QList<ModifierGroup> out;
     out.reserve(groups.size());
-    for (const QJsonValue &g : groups) {
+    for (const FieldValue &g : groups) {
         if (!g.isObject()) continue;
-        const QJsonObject group = normalizeBoolInts(g.toObject(), {"is_required"_L1});
+        const FieldMap group = normalizeBoolInts(g.toObject(), {"is_required"_L1});
         QList<ProductModifier> options;
-        if (const QJsonValue mods = group.value("modifiers"_L1); mods.isArray()) {
-            const QJsonArray list = mods.toArray();
+        if (const FieldValue mods = group.value("modifiers"_L1); mods.isArray()) {
+            const FieldList list = mods.toArray();
             options.reserve(list.size());
-            for (const QJsonValue &o : list) {
+            for (const FieldValue &o : list) {
                 if (o.isObject())
                     options.append(
-                        ProductModifier::fromMap(normalizeBoolInts(o.toObject(), {"is_default"_L1})));
+                        ProductModifier::fromFields(normalizeBoolInts(o.toObject(), {"is_default"_L1})));
             }
         }
-        out.append(ModifierGroup::fromMap(group, std::move(options)));
+        out.append(ModifierGroup::fromFields(group, std::move(options)));
     }
     return out;
+}
+
+FieldMap normalizeBoolInts(FieldMap map, std::initializer_list<QLatin1StringView> keys) {
+    for (const QLatin1StringView key : keys) {
+        const FieldValue v = map.value(key);
+        if (v.isBool()) map.setValue(key, QJsonValue(v.toBool() ? 1 : 0));
+    }
+    return map;
 }
 
 QJsonObject normalizeBoolInts(const QJsonObject &map, std::initializer_list<QLatin1StringView> keys) {

@@ -9,25 +9,25 @@ using namespace Qt::StringLiterals;
 
 namespace masterstate {
 
-StateChange applyTableUpdated(MasterState &state, const QJsonValue &payload) {
+StateChange applyTableUpdated(MasterState &state, const FieldValue &payload) {
     if (!payload.isObject()) return {};
-    const QJsonObject map = payload.toObject();
+    const FieldMap map = payload.toObject();
     // Lists make it a partial snapshot: every snapshot key it holds applies.
     if (map.value("floors"_L1).isArray() || map.value("tables"_L1).isArray())
-        return applySnapshot(state, map);
+        return applySnapshotFields(state, map);
 
-    const QJsonValue nested = map.value("table"_L1);
-    const QJsonObject tableMap = nested.isObject() ? nested.toObject() : map;
+    const FieldValue nested = map.value("table"_L1);
+    const FieldMap tableMap = nested.isObject() ? nested.toObject() : map;
     if (mapread::textForm(tableMap.value("id"_L1)).isEmpty()) return {};
 
-    const RestaurantTable table = RestaurantTable::fromMap(tableMap);
+    const RestaurantTable table = RestaurantTable::fromFields(tableMap);
     state.upsertTable(table);
     // A table that comes back free has nothing waiting at the pass any more.
     if (table.status() == TableStatus::free) state.removeReadyAlert(table.id());
     return {};
 }
 
-StateChange applyOpenTabUpdated(MasterState &state, const QJsonValue &payload) {
+StateChange applyOpenTabUpdated(MasterState &state, const FieldValue &payload) {
     // Everything is read first: a line that fails the whole tab leaves the
     // table's tab as it was.
     std::optional<OpenTab> tab = readOpenTab(payload.toObject(), state);
@@ -35,8 +35,8 @@ StateChange applyOpenTabUpdated(MasterState &state, const QJsonValue &payload) {
     return {};
 }
 
-StateChange applyOpenTabDeleted(MasterState &state, const QJsonValue &payload) {
-    const QJsonObject map = payload.toObject();
+StateChange applyOpenTabDeleted(MasterState &state, const FieldValue &payload) {
+    const FieldMap map = payload.toObject();
     QString tableId = mapread::textForm(map.value("table_id"_L1)).trimmed();
     if (tableId.isEmpty()) {
         const QString tabId = mapread::textForm(map.value("id"_L1)).trimmed();
@@ -56,8 +56,8 @@ StateChange applyOpenTabDeleted(MasterState &state, const QJsonValue &payload) {
     return {};
 }
 
-StateChange applyModifiersUpdated(MasterState &state, const QJsonValue &payload) {
-    QJsonArray groups;
+StateChange applyModifiersUpdated(MasterState &state, const FieldValue &payload) {
+    FieldList groups;
     if (payload.isArray()) {
         groups = payload.toArray();
     } else if (payload.isObject() && payload.toObject().value("modifier_groups"_L1).isArray()) {
@@ -69,8 +69,8 @@ StateChange applyModifiersUpdated(MasterState &state, const QJsonValue &payload)
     return {};
 }
 
-StateChange applyStockUpdated(MasterState &state, const QJsonValue &payload) {
-    const QJsonObject map = payload.toObject();
+StateChange applyStockUpdated(MasterState &state, const FieldValue &payload) {
+    const FieldMap map = payload.toObject();
     StateChange change;
     // Only the boolean true asks for a catalogue refresh (1 or "true" do not).
     if (mapread::flagTrueOnlyForTrue(map.value("refreshCatalog"_L1)) ||
@@ -106,8 +106,8 @@ StateChange applyStockUpdated(MasterState &state, const QJsonValue &payload) {
     return change;
 }
 
-StateChange applyProduct86Updated(MasterState &state, const QJsonValue &payload) {
-    const QJsonObject map = payload.toObject();
+StateChange applyProduct86Updated(MasterState &state, const FieldValue &payload) {
+    const FieldMap map = payload.toObject();
     const std::optional<qint64> productId =
         mapread::integerOrIntegerText(mapread::first(map, {"product_id"_L1, "productId"_L1}));
     if (!productId || *productId <= 0) return {};
@@ -122,12 +122,12 @@ StateChange applyProduct86Updated(MasterState &state, const QJsonValue &payload)
     return {};
 }
 
-StateChange applyVisualIdentityUpdated(MasterState &state, const QJsonValue &payload) {
-    const QJsonObject map = payload.toObject();
-    state.setVisualIdentity(RestaurantVisualIdentity::fromMap(map));
+StateChange applyVisualIdentityUpdated(MasterState &state, const FieldValue &payload) {
+    const FieldMap map = payload.toObject();
+    state.setVisualIdentity(RestaurantVisualIdentity::fromFields(map));
     StateChange change;
-    if (const QJsonValue manifest = map.value("media_manifest"_L1); manifest.isArray())
-        change.mediaManifest = manifest.toArray();
+    if (const FieldValue manifest = map.value("media_manifest"_L1); manifest.isArray())
+        change.mediaManifest = manifest.toArray().toJsonArray();
     return change;
 }
 

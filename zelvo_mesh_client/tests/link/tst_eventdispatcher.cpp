@@ -20,19 +20,19 @@ struct Rows {
     int quietCalls = 0;
 
     Rows() {
-        table.add("TEST_ANY"_L1, EventPayload::any, [this](const QJsonValue &v) {
-            anyCalls << v;
+        table.add("TEST_ANY"_L1, EventPayload::any, [this](const FieldValue &v) {
+            anyCalls << v.toJsonValue();
             return true;
         });
-        table.add("TEST_OBJECT"_L1, EventPayload::object, [this](const QJsonValue &v) {
-            objectCalls << v;
+        table.add("TEST_OBJECT"_L1, EventPayload::object, [this](const FieldValue &v) {
+            objectCalls << v.toJsonValue();
             return true;
         });
-        table.add("TEST_QUIET"_L1, EventPayload::any, [this](const QJsonValue &) {
+        table.add("TEST_QUIET"_L1, EventPayload::any, [this](const FieldValue &) {
             ++quietCalls;
             return false;
         });
-        table.add("TEST_FAILING"_L1, EventPayload::any, [](const QJsonValue &) -> bool {
+        table.add("TEST_FAILING"_L1, EventPayload::any, [](const FieldValue &) -> bool {
             throw MapReadError(QStringLiteral("price"), QStringLiteral("number"));
         });
     }

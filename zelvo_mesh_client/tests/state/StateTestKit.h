@@ -40,7 +40,7 @@ public:
                               .ping = [] {},
                               .leaseRefreshed = [](const QJsonObject &) {},
                               .sessionRevoked = [](const QJsonObject &) {}},
-                             [this](masterevents::StateApplier applier, const QJsonValue &payload) {
+                             [this](masterevents::StateApplier applier, const FieldValue &payload) {
                                  record(applier(state, payload));
                              });
     }

@@ -68,11 +68,11 @@ KioskPromoBanner::KioskPromoBanner(QString id, QString title, QString subtitle, 
     , _badgeIcon(std::move(badgeIcon))
     , _priceIcon(std::move(priceIcon)) {}
 
-KioskPromoBanner KioskPromoBanner::fromMap(const QJsonObject &map) {
+KioskPromoBanner KioskPromoBanner::fromFields(const FieldMap &map) {
     using mapread::get;
     using mapread::optText;
     using mapread::textOr;
-    const QJsonValue id = get(map, keyId);
+    const FieldValue id = get(map, keyId);
     const qint64 duration = mapread::integerOr(get(map, keyDurationSeconds), 6, keyDurationSeconds);
     const double darkness = mapread::numberOr(get(map, keyOverlayDarkness), 0.48, keyOverlayDarkness);
     return KioskPromoBanner(

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "utils/FieldValue.h"
+
 #include "models/branding/KioskBadgeIcon.h"
 
 #include <QJsonObject>
@@ -25,7 +27,9 @@ public:
     // number. A missing id becomes "banner_" and the clock's milliseconds;
     // the duration is kept within 3..20 s and the darkness within 0..0.85;
     // unknown media fits, alignments and icon keys fall back.
-    static KioskPromoBanner fromMap(const QJsonObject &map);
+    static KioskPromoBanner fromMap(const QJsonObject &map) { return fromFields(map); }
+    // The one reader, over either reader's view of the map.
+    static KioskPromoBanner fromFields(const FieldMap &map);
     // The 20 keys with the values as held, none as null.
     QJsonObject toMap() const;
 

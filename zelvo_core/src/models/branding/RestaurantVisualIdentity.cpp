@@ -47,42 +47,40 @@ constexpr auto keyTvUseBrandIdentity = "tv_use_brand_identity"_L1;
 constexpr auto keyTvTickerMessage = "tv_ticker_message"_L1;
 
 // The identity's switches are only ever turned off by an explicit false.
-bool onUnlessFalse(const QJsonValue &v) { return mapread::flagFalseOnlyForFalse(v, false); }
+bool onUnlessFalse(const FieldValue &v) { return mapread::flagFalseOnlyForFalse(v, false); }
 
 // A non-empty list gives exactly its map items (possibly none); a missing,
 // empty or malformed value keeps the built-in banners on screen.
-QList<KioskPromoBanner> readBanners(const QJsonValue &v) {
+QList<KioskPromoBanner> readBanners(const FieldValue &v) {
     if (!v.isArray() || v.toArray().isEmpty()) return RestaurantVisualIdentity::defaultPromoBanners();
     QList<KioskPromoBanner> banners;
-    for (const QJsonValue &item : v.toArray()) {
-        if (item.isObject()) banners.append(KioskPromoBanner::fromMap(item.toObject()));
+    for (const FieldValue &item : v.toArray()) {
+        if (item.isObject()) banners.append(KioskPromoBanner::fromFields(item.toObject()));
     }
     return banners;
 }
 
 // Entries with a present value, key and value in their text forms; empty
 // texts are kept. Anything but a map gives no entries.
-QMap<QString, QString> readTextMap(const QJsonValue &v) {
+QMap<QString, QString> readTextMap(const FieldValue &v) {
     QMap<QString, QString> result;
     if (!v.isObject()) return result;
-    const QJsonObject m = v.toObject();
-    for (auto it = m.begin(); it != m.end(); ++it) {
-        if (mapread::isAbsent(it.value())) continue;
-        result.insert(it.key(), mapread::textForm(it.value()));
+    for (const auto &[key, value] : v.toObject().fields()) {
+        if (mapread::isAbsent(value)) continue;
+        result.insert(key, mapread::textForm(value));
     }
     return result;
 }
 
 // Keys that are product ids (decimal text, blanks allowed) with a non-empty
 // badge text; other entries are skipped.
-QMap<qint64, QString> readBadgeMap(const QJsonValue &v) {
+QMap<qint64, QString> readBadgeMap(const FieldValue &v) {
     QMap<qint64, QString> result;
     if (!v.isObject()) return result;
-    const QJsonObject m = v.toObject();
-    for (auto it = m.begin(); it != m.end(); ++it) {
-        const std::optional<qint64> id = mapread::parseIntegerText(it.key());
-        if (!id || mapread::isAbsent(it.value())) continue;
-        const QString text = mapread::textForm(it.value());
+    for (const auto &[key, value] : v.toObject().fields()) {
+        const std::optional<qint64> id = mapread::parseIntegerText(key);
+        if (!id || mapread::isAbsent(value)) continue;
+        const QString text = mapread::textForm(value);
         if (!text.isEmpty()) result.insert(*id, text);
     }
     return result;
@@ -130,7 +128,7 @@ const QList<KioskPromoBanner> &RestaurantVisualIdentity::defaultPromoBanners() {
     return banners;
 }
 
-RestaurantVisualIdentity RestaurantVisualIdentity::fromMap(const QJsonObject &map) {
+RestaurantVisualIdentity RestaurantVisualIdentity::fromFields(const FieldMap &map) {
     using mapread::get;
     using mapread::optText;
     using mapread::textOr;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "utils/FieldValue.h"
+
 #include "models/branding/KioskPromoBanner.h"
 
 #include <QJsonObject>
@@ -38,7 +40,9 @@ public:
     // Throws MapReadError when card_border_radius, carousel_interval_seconds
     // or attract_overlay_opacity is not a number, or when a banner fails to
     // read. Keys not listed are ignored.
-    static RestaurantVisualIdentity fromMap(const QJsonObject &map);
+    static RestaurantVisualIdentity fromMap(const QJsonObject &map) { return fromFields(map); }
+    // The one reader, over either reader's view of the map.
+    static RestaurantVisualIdentity fromFields(const FieldMap &map);
     // The 36 keys; product badges under their ids as decimal texts.
     QJsonObject toMap() const;
     // toMap as compact JSON text.

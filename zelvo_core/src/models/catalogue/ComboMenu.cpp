@@ -10,10 +10,10 @@ namespace {
 
 // The map items of a list read as slots, other items skipped; a slot that
 // fails to read throws.
-QList<ComboSlot> slotsOf(const QJsonArray &items) {
+QList<ComboSlot> slotsOf(const FieldList &items) {
     QList<ComboSlot> result;
-    for (const QJsonValue &item : items) {
-        if (item.isObject()) result.append(ComboSlot::fromMap(item.toObject()));
+    for (const FieldValue &item : items) {
+        if (item.isObject()) result.append(ComboSlot::fromFields(item.toObject()));
     }
     return result;
 }
@@ -21,10 +21,11 @@ QList<ComboSlot> slotsOf(const QJsonArray &items) {
 // slots_json (JSON text) wins over slots (a list). The text form is the
 // master's own encoding, so anything wrong inside it leaves the menu without
 // slots rather than losing the whole menu.
-QList<ComboSlot> readSlots(const QJsonObject &map) {
-    const QJsonValue json = mapread::get(map, "slots_json"_L1);
+QList<ComboSlot> readSlots(const FieldMap &map) {
+    const FieldValue json = mapread::get(map, "slots_json"_L1);
     if (json.isString() && !json.toString().trimmed().isEmpty()) {
-        const QJsonValue decoded = mapread::decodeJson(json.toString());
+        const NestedJson nested(json);
+        const FieldValue &decoded = nested.value();
         if (!decoded.isArray()) return {};
         try {
             return slotsOf(decoded.toArray());
@@ -32,14 +33,14 @@ QList<ComboSlot> readSlots(const QJsonObject &map) {
             return {};
         }
     }
-    const QJsonValue list = mapread::get(map, "slots"_L1);
+    const FieldValue list = mapread::get(map, "slots"_L1);
     if (list.isArray()) return slotsOf(list.toArray());
     return {};
 }
 
 } // namespace
 
-ComboMenu ComboMenu::fromMap(const QJsonObject &map) {
+ComboMenu ComboMenu::fromFields(const FieldMap &map) {
     using mapread::get;
     const ComboMenu d;
     ComboMenu m;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "utils/FieldValue.h"
+
 #include "models/catalogue/ComboSlot.h"
 
 #include <QJsonObject>
@@ -19,7 +21,9 @@ public:
     // Throws MapReadError when price_ttc or vat_rate is not a number, or when
     // a slot of the slots list fails to read. A broken slots_json text only
     // leaves the menu without slots.
-    static ComboMenu fromMap(const QJsonObject &map);
+    static ComboMenu fromMap(const QJsonObject &map) { return fromFields(map); }
+    // The one reader, over either reader's view of the map.
+    static ComboMenu fromFields(const FieldMap &map);
 
     const QString &id() const { return _id; }
     const QString &name() const { return _name; }

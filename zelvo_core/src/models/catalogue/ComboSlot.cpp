@@ -6,18 +6,18 @@
 
 using namespace Qt::StringLiterals;
 
-ComboSlot ComboSlot::fromMap(const QJsonObject &map) {
+ComboSlot ComboSlot::fromFields(const FieldMap &map) {
     using mapread::get;
     const ComboSlot d;
     ComboSlot s;
     s._name = mapread::textOr(get(map, "name"_L1), d._name);
     s._allowedCategory = mapread::optText(get(map, "allowed_category"_L1));
 
-    const QJsonValue ids = get(map, "allowed_product_ids"_L1);
+    const FieldValue ids = get(map, "allowed_product_ids"_L1);
     if (!ids.isUndefined() && !ids.isArray()) {
         throw MapReadError(QStringLiteral("allowed_product_ids"), QStringLiteral("a list"));
     }
-    for (const QJsonValue &item : ids.toArray()) {
+    for (const FieldValue &item : ids.toArray()) {
         // An item that is not an id (0, negative, unreadable) offers nothing.
         const qint64 id = mapread::integerOrIntegerText(item).value_or(0);
         if (id > 0) s._allowedProductIds.append(id);

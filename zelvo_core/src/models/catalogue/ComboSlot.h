@@ -1,5 +1,7 @@
 #pragma once
 
+#include "utils/FieldValue.h"
+
 #include <QJsonObject>
 #include <QList>
 #include <QString>
@@ -16,7 +18,9 @@ public:
 
     // Throws MapReadError when quantity is not a number or allowed_product_ids
     // is not a list.
-    static ComboSlot fromMap(const QJsonObject &map);
+    static ComboSlot fromMap(const QJsonObject &map) { return fromFields(map); }
+    // The one reader, over either reader's view of the map.
+    static ComboSlot fromFields(const FieldMap &map);
 
     const QString &name() const { return _name; }
     const std::optional<QString> &allowedCategory() const { return _allowedCategory; }

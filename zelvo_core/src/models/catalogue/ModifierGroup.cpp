@@ -12,7 +12,7 @@ using namespace mapread;
 
 namespace {
 
-void offerProductId(const QJsonValue &v, QList<qint64> &out) {
+void offerProductId(const FieldValue &v, QList<qint64> &out) {
     if (isAbsent(v)) return;
     std::optional<qint64> id;
     if (isNumber(v)) {
@@ -36,7 +36,7 @@ const QRegularExpression &idSeparators() {
 ModifierGroup::ModifierGroup(Fields fields)
     : _f(std::move(fields)) {}
 
-ModifierGroup ModifierGroup::fromMap(const QJsonObject &m, QList<ProductModifier> modifiers) {
+ModifierGroup ModifierGroup::fromFields(const FieldMap &m, QList<ProductModifier> modifiers) {
     Fields f;
     f.id = textOr(get(m, "id"_L1), QString());
     f.name = textOr(get(m, "name"_L1), QString());
@@ -49,11 +49,11 @@ ModifierGroup ModifierGroup::fromMap(const QJsonObject &m, QList<ProductModifier
     return ModifierGroup(std::move(f));
 }
 
-QList<qint64> ModifierGroup::parseProductIds(const QJsonValue &v) {
+QList<qint64> ModifierGroup::parseProductIds(const FieldValue &v) {
     QList<qint64> ids;
     if (isAbsent(v)) return ids;
     if (v.isArray()) {
-        for (const QJsonValue &e : v.toArray()) offerProductId(e, ids);
+        for (const FieldValue &e : v.toArray()) offerProductId(e, ids);
         return ids;
     }
     if (isNumber(v)) {

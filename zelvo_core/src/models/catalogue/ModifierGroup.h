@@ -1,5 +1,7 @@
 #pragma once
 
+#include "utils/FieldValue.h"
+
 #include "models/catalogue/ProductModifier.h"
 
 #include <QJsonObject>
@@ -31,11 +33,13 @@ public:
 
     // The options are read by the caller (from the group map's "modifiers")
     // and handed in. Throws MapReadError on a value of the wrong kind.
-    static ModifierGroup fromMap(const QJsonObject &m, QList<ProductModifier> modifiers);
+    static ModifierGroup fromMap(const QJsonObject &m, QList<ProductModifier> modifiers) { return fromFields(m, std::move(modifiers)); }
+    // The one reader, over either reader's view of the map.
+    static ModifierGroup fromFields(const FieldMap &m, QList<ProductModifier> modifiers);
 
     // Product ids from a list, a number or a text such as "[12, 15;12 | 7]":
     // first order kept, repeats and unparsable pieces dropped. Never fails.
-    static QList<qint64> parseProductIds(const QJsonValue &v);
+    static QList<qint64> parseProductIds(const FieldValue &v);
 
     bool hasCategoryFilter() const;
     bool hasProductFilter() const { return !_f.productIds.isEmpty(); }

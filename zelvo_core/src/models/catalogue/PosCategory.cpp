@@ -10,8 +10,8 @@ PosCategory::PosCategory(QString name, qint64 displayOrder)
     : _name(std::move(name))
     , _displayOrder(displayOrder) {}
 
-PosCategory PosCategory::fromMap(const QJsonObject &m) {
-    const QJsonValue order = mapread::get(m, "display_order"_L1);
+PosCategory PosCategory::fromFields(const FieldMap &m) {
+    const FieldValue order = mapread::get(m, "display_order"_L1);
     // Only a real number orders a category; a numeric text does not count.
     const qint64 displayOrder =
         mapread::isNumber(order) ? mapread::integerOr(order, 0, "display_order"_L1) : 0;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "utils/FieldValue.h"
+
 #include <QJsonObject>
 #include <QString>
 
@@ -11,7 +13,9 @@ public:
     PosCategory(QString name, qint64 displayOrder);
 
     // Never fails: a display order that is not a number reads as 0.
-    static PosCategory fromMap(const QJsonObject &m);
+    static PosCategory fromMap(const QJsonObject &m) { return fromFields(m); }
+    // The one reader, over either reader's view of the map.
+    static PosCategory fromFields(const FieldMap &m);
 
     const QString &name() const { return _name; }
     qint64 displayOrder() const { return _displayOrder; }

@@ -16,9 +16,9 @@ const QList<int> everyDay{1, 2, 3, 4, 5, 6, 7};
 
 // Weekdays of a list: each item read as an integer (numeric text too, 0 when
 // it is not one), keeping 1..7 in order with repeats.
-QList<int> weekdaysOf(const QJsonArray &items) {
+QList<int> weekdaysOf(const FieldList &items) {
     QList<int> days;
-    for (const QJsonValue &item : items) {
+    for (const FieldValue &item : items) {
         const qint64 day = mapread::integerOrIntegerText(item).value_or(0);
         if (day >= 1 && day <= 7) days.append(int(day));
     }
@@ -27,13 +27,14 @@ QList<int> weekdaysOf(const QJsonArray &items) {
 
 // days_json (JSON text) wins over days_of_week (a list); anything unreadable
 // means every day rather than no day at all.
-QList<int> readDays(const QJsonObject &map) {
-    const QJsonValue json = mapread::get(map, "days_json"_L1);
+QList<int> readDays(const FieldMap &map) {
+    const FieldValue json = mapread::get(map, "days_json"_L1);
     if (json.isString() && !json.toString().trimmed().isEmpty()) {
-        const QJsonValue decoded = mapread::decodeJson(json.toString());
+        const NestedJson nested(json);
+        const FieldValue &decoded = nested.value();
         return decoded.isArray() ? weekdaysOf(decoded.toArray()) : everyDay;
     }
-    const QJsonValue list = mapread::get(map, "days_of_week"_L1);
+    const FieldValue list = mapread::get(map, "days_of_week"_L1);
     if (list.isArray()) return weekdaysOf(list.toArray());
     return everyDay;
 }
@@ -42,7 +43,7 @@ QString folded(const QString &text) { return text.trimmed().toLower(); }
 
 } // namespace
 
-PricingRule PricingRule::fromMap(const QJsonObject &map) {
+PricingRule PricingRule::fromFields(const FieldMap &map) {
     using mapread::get;
     const PricingRule d;
     PricingRule r;

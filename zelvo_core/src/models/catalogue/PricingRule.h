@@ -1,5 +1,7 @@
 #pragma once
 
+#include "utils/FieldValue.h"
+
 #include <QDateTime>
 #include <QJsonObject>
 #include <QList>
@@ -21,7 +23,9 @@ public:
     PricingRule() = default;
 
     // Throws MapReadError when discount_value or priority is not a number.
-    static PricingRule fromMap(const QJsonObject &map);
+    static PricingRule fromMap(const QJsonObject &map) { return fromFields(map); }
+    // The one reader, over either reader's view of the map.
+    static PricingRule fromFields(const FieldMap &map);
 
     // "percent" (any other text counts as percent), "fixed_amount" or "fixed_price".
     const QString &discountType() const { return _discountType; }

@@ -12,47 +12,47 @@ using namespace mapread;
 namespace {
 
 // A real that may also come as numeric text; absent or unparsable gives def.
-double real(const QJsonObject &m, QLatin1StringView key, double def) {
+double real(const FieldMap &m, QLatin1StringView key, double def) {
     return lenientNumberOr(get(m, key), def);
 }
 
 // A key chain for a real: a number under any of the keys wins, in key order;
 // only then is the text of the first present key parsed.
-double realChain(const QJsonObject &m, std::initializer_list<QLatin1StringView> keys, double def) {
+double realChain(const FieldMap &m, std::initializer_list<QLatin1StringView> keys, double def) {
     for (const QLatin1StringView k : keys) {
-        const QJsonValue v = get(m, k);
+        const FieldValue v = get(m, k);
         if (isNumber(v)) return v.toDouble();
     }
     return lenientNumberOr(first(m, keys), def);
 }
 
 // The ERP writes a missing barcode as the text NULL.
-std::optional<QString> barcodeText(const QJsonValue &v) {
+std::optional<QString> barcodeText(const FieldValue &v) {
     std::optional<QString> t = trimmedText(v);
     if (t && t->toLower() == QLatin1String("null")) return std::nullopt;
     return t;
 }
 
 // The ERP's product type: 1 (number or the text "1") is a service.
-bool isTypeOne(const QJsonValue &v) {
+bool isTypeOne(const FieldValue &v) {
     if (v.isString()) return v.toString() == QLatin1String("1");
     return isNumber(v) && v.toDouble() == 1.0;
 }
 
-qint64 readIsService(const QJsonObject &m) {
-    const QJsonValue v = get(m, "is_service"_L1);
+qint64 readIsService(const FieldMap &m) {
+    const FieldValue v = get(m, "is_service"_L1);
     if (isNumber(v)) return integerOr(v, 0, "is_service"_L1);
     return isTypeOne(get(m, "fk_product_type"_L1)) || isTypeOne(get(m, "type"_L1)) ? 1 : 0;
 }
 
-std::optional<QString> text(const QJsonObject &m, QLatin1StringView key) { return optText(get(m, key)); }
+std::optional<QString> text(const FieldMap &m, QLatin1StringView key) { return optText(get(m, key)); }
 
 } // namespace
 
 Product::Product(Fields fields)
     : _f(std::move(fields)) {}
 
-Product Product::fromMap(const QJsonObject &m) {
+Product Product::fromFields(const FieldMap &m) {
     Fields f;
     f.id = integerOrIntegerText(get(m, "id"_L1)).value_or(0);
     f.ref = textOr(get(m, "ref"_L1), QString());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "utils/FieldValue.h"
+
 #include <QJsonObject>
 #include <QString>
 
@@ -60,7 +62,9 @@ public:
 
     // Reads the master's map, with the ERP's second names (tva_tx, pmp,
     // fk_product_type). Prices and amounts also accept numeric text.
-    static Product fromMap(const QJsonObject &m);
+    static Product fromMap(const QJsonObject &m) { return fromFields(m); }
+    // The one reader, over either reader's view of the map.
+    static Product fromFields(const FieldMap &m);
     // All 29 keys, always written; flags as 1/0, optional fields as null.
     QJsonObject toMap() const;
     QJsonObject toJson() const { return toMap(); }

@@ -11,7 +11,7 @@ using namespace mapread;
 ProductModifier::ProductModifier(Fields fields)
     : _f(std::move(fields)) {}
 
-ProductModifier ProductModifier::fromMap(const QJsonObject &m) {
+ProductModifier ProductModifier::fromFields(const FieldMap &m) {
     Fields f;
     f.id = textOr(get(m, "id"_L1), QString());
     f.groupId = textOr(get(m, "group_id"_L1), QString());

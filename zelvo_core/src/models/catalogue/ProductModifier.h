@@ -1,5 +1,7 @@
 #pragma once
 
+#include "utils/FieldValue.h"
+
 #include <QJsonObject>
 #include <QString>
 
@@ -22,7 +24,9 @@ public:
 
     // Throws MapReadError when price_delta or max_qty is not a number, or
     // is_default is not an integer (the client turns booleans into 1/0 first).
-    static ProductModifier fromMap(const QJsonObject &m);
+    static ProductModifier fromMap(const QJsonObject &m) { return fromFields(m); }
+    // The one reader, over either reader's view of the map.
+    static ProductModifier fromFields(const FieldMap &m);
     // id, group_id, name, price_delta, is_default (1/0), max_qty.
     QJsonObject toMap() const;
 

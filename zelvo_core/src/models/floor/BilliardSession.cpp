@@ -49,7 +49,7 @@ QString twoDigits(qint64 n) { return QString::number(n).rightJustified(2, QLatin
 
 } // namespace
 
-BilliardSession BilliardSession::fromMap(const QJsonObject &m) {
+BilliardSession BilliardSession::fromFields(const FieldMap &m) {
     Args a;
     a.id = textOr(get(m, "id"_L1), a.id);
     a.tableId = textOr(get(m, "table_id"_L1), a.tableId);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "utils/FieldValue.h"
+
 #include "models/floor/TableEnums.h"
 #include "utils/ZelvoClock.h"
 
@@ -89,7 +91,9 @@ public:
         : _fields(std::move(args)) {}
 
     // Throws MapReadError when a number field holds another kind.
-    static BilliardSession fromMap(const QJsonObject &m);
+    static BilliardSession fromMap(const QJsonObject &m) { return fromFields(m); }
+    // The one reader, over either reader's view of the map.
+    static BilliardSession fromFields(const FieldMap &m);
     BilliardSession copyWith(const Changes &c) const;
 
     const QString &id() const { return _fields.id; }

@@ -6,7 +6,7 @@ using namespace Qt::StringLiterals;
 
 using namespace mapread;
 
-Floor Floor::fromMap(const QJsonObject &m) {
+Floor Floor::fromFields(const FieldMap &m) {
     Args a;
     a.id = textOr(get(m, "id"_L1), a.id);
     a.name = textOr(get(m, "name"_L1), a.name);

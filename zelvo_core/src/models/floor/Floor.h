@@ -1,5 +1,7 @@
 #pragma once
 
+#include "utils/FieldValue.h"
+
 #include <QJsonObject>
 #include <QString>
 
@@ -27,7 +29,9 @@ public:
 
     // Throws MapReadError when a number field holds another kind, or when
     // is_active is anything but an integer.
-    static Floor fromMap(const QJsonObject &m);
+    static Floor fromMap(const QJsonObject &m) { return fromFields(m); }
+    // The one reader, over either reader's view of the map.
+    static Floor fromFields(const FieldMap &m);
 
     const QString &id() const { return _fields.id; }
     const QString &name() const { return _fields.name; }

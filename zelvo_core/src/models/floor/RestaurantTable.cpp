@@ -7,7 +7,7 @@ using namespace Qt::StringLiterals;
 
 using namespace mapread;
 
-RestaurantTable RestaurantTable::fromMap(const QJsonObject &m) {
+RestaurantTable RestaurantTable::fromFields(const FieldMap &m) {
     Args a;
     a.id = textOr(get(m, "id"_L1), a.id);
     a.floorId = textOr(get(m, "floor_id"_L1), a.floorId);

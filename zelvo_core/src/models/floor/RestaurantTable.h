@@ -1,5 +1,7 @@
 #pragma once
 
+#include "utils/FieldValue.h"
+
 #include "models/floor/TableEnums.h"
 
 #include <QDateTime>
@@ -68,7 +70,9 @@ public:
         : _fields(std::move(args)) {}
 
     // Throws MapReadError when a number field holds another kind.
-    static RestaurantTable fromMap(const QJsonObject &m);
+    static RestaurantTable fromMap(const QJsonObject &m) { return fromFields(m); }
+    // The one reader, over either reader's view of the map.
+    static RestaurantTable fromFields(const FieldMap &m);
     RestaurantTable copyWith(const Changes &c) const;
 
     const QString &id() const { return _fields.id; }

@@ -8,7 +8,7 @@ using namespace Qt::StringLiterals;
 
 using namespace mapread;
 
-KitchenOrder KitchenOrder::fromMap(const QJsonObject &m) {
+KitchenOrder KitchenOrder::fromFields(const FieldMap &m) {
     // A ticket without a readable time is taken as sent now; the clock is read
     // only then (a read of the local clock costs as much as the rest of the
     // ticket).
@@ -22,10 +22,10 @@ KitchenOrder KitchenOrder::fromMap(const QJsonObject &m) {
     a.floorName = optText(get(m, "floor_name"_L1));
     a.serverName = textOr(get(m, "server_name"_L1), a.serverName);
     a.status = KitchenStatuses::fromString(optText(get(m, "status"_L1)));
-    const QJsonValue items = get(m, "items"_L1);
+    const FieldValue items = get(m, "items"_L1);
     if (items.isArray()) {
-        for (const QJsonValue &e : items.toArray()) {
-            if (e.isObject()) a.items.append(KitchenOrderItem::fromMap(e.toObject()));
+        for (const FieldValue &e : items.toArray()) {
+            if (e.isObject()) a.items.append(KitchenOrderItem::fromFields(e.toObject()));
         }
     }
     a.tentNumber = optText(get(m, "tent_number"_L1));

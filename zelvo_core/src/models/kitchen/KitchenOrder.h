@@ -1,5 +1,7 @@
 #pragma once
 
+#include "utils/FieldValue.h"
+
 #include "models/kitchen/KitchenEnums.h"
 #include "models/kitchen/KitchenOrderItem.h"
 #include "utils/ZelvoClock.h"
@@ -52,7 +54,9 @@ public:
 
     // Throws MapReadError when guest_count, daily_call_number or a number of
     // one of the lines holds another kind.
-    static KitchenOrder fromMap(const QJsonObject &m);
+    static KitchenOrder fromMap(const QJsonObject &m) { return fromFields(m); }
+    // The one reader, over either reader's view of the map.
+    static KitchenOrder fromFields(const FieldMap &m);
     // The ticket without its lines.
     QJsonObject toMap() const;
     // The ticket with its lines under "items".

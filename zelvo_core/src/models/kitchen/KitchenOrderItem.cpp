@@ -13,18 +13,19 @@ namespace {
 // The options travel as the text of a JSON array. Anything else (an object,
 // broken JSON, or a list sent in place of its text) carries no options we can
 // trust, and the line is still worth showing, so it reads as none.
-QStringList readModifiers(const QJsonValue &v) {
+QStringList readModifiers(const FieldValue &v) {
     if (isAbsent(v) || v.isArray()) return {};
-    const QJsonValue decoded = decodeJson(textForm(v));
+    const NestedJson nested(v);
+    const FieldValue &decoded = nested.value();
     if (!decoded.isArray()) return {};
     QStringList out;
-    for (const QJsonValue &e : decoded.toArray()) out << textForm(e);
+    for (const FieldValue &e : decoded.toArray()) out << textForm(e);
     return out;
 }
 
 } // namespace
 
-KitchenOrderItem KitchenOrderItem::fromMap(const QJsonObject &m) {
+KitchenOrderItem KitchenOrderItem::fromFields(const FieldMap &m) {
     Args a;
     a.id = textOr(get(m, "id"_L1), a.id);
     a.kitchenOrderId = textOr(get(m, "kitchen_order_id"_L1), a.kitchenOrderId);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "utils/FieldValue.h"
+
 #include "models/kitchen/KitchenEnums.h"
 #include "models/orders/CourseType.h"
 
@@ -37,7 +39,9 @@ public:
         : _fields(std::move(args)) {}
 
     // Throws MapReadError when product_id or quantity holds a non-number.
-    static KitchenOrderItem fromMap(const QJsonObject &m);
+    static KitchenOrderItem fromMap(const QJsonObject &m) { return fromFields(m); }
+    // The one reader, over either reader's view of the map.
+    static KitchenOrderItem fromFields(const FieldMap &m);
     QJsonObject toMap() const;
     // A new status; preparedAt replaces the current one only when given (it
     // cannot be cleared this way).

@@ -27,35 +27,35 @@ void addSerial(QStringList &list, const QString &serial) {
 
 // A list, or a text holding a JSON list; anything else (undecodable text
 // included) gives no serials.
-QStringList readSerialList(const QJsonValue &v) {
-    QJsonArray items;
+QStringList readSerialList(const FieldValue &v) {
+    QStringList serials;
     if (v.isArray()) {
-        items = v.toArray();
+        for (const FieldValue &e : v.toArray()) addSerial(serials, textForm(e));
     } else if (v.isString()) {
         const QString t = v.toString().trimmed();
-        if (!t.isEmpty()) {
-            const QJsonValue decoded = decodeJson(t);
-            if (decoded.isArray()) items = decoded.toArray();
+        if (t.isEmpty()) return serials;
+        const NestedJson nested(v, t);
+        if (nested.value().isArray()) {
+            for (const FieldValue &e : nested.value().toArray()) addSerial(serials, textForm(e));
         }
     }
-    QStringList serials;
-    for (const QJsonValue &e : items) addSerial(serials, textForm(e));
     return serials;
 }
 
 // The options travel as JSON text. All or nothing: an element that is not a
 // map means the text is not an option list at all.
-QList<ProductModifier> readModifiers(const QJsonValue &v) {
+QList<ProductModifier> readModifiers(const FieldValue &v) {
     if (isAbsent(v)) return {};
-    const QJsonValue decoded = decodeJson(textForm(v));
+    const NestedJson nested(v);
+    const FieldValue &decoded = nested.value();
     if (!decoded.isArray()) return {};
-    const QJsonArray items = decoded.toArray();
-    for (const QJsonValue &e : items) {
+    const FieldList items = decoded.toArray();
+    for (const FieldValue &e : items) {
         if (!e.isObject()) return {};
     }
     QList<ProductModifier> modifiers;
     modifiers.reserve(items.size());
-    for (const QJsonValue &e : items) modifiers.append(ProductModifier::fromMap(e.toObject()));
+    for (const FieldValue &e : items) modifiers.append(ProductModifier::fromFields(e.toObject()));
     return modifiers;
 }
 
@@ -105,7 +105,7 @@ CartItem::CartItem(Product product, double quantity, Args args)
     }
 }
 
-CartItem CartItem::fromMap(const QJsonObject &m, const Product &product) {
+CartItem CartItem::fromFields(const FieldMap &m, const Product &product) {
     Args a;
     a.discountType = DiscountTypes::fromString(optText(get(m, "discount_type"_L1)));
     const std::optional<double> vatRate = optNumber(get(m, "vat_rate"_L1), "vat_rate"_L1);

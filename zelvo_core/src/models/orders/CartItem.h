@@ -1,5 +1,7 @@
 #pragma once
 
+#include "utils/FieldValue.h"
+
 #include "models/catalogue/Product.h"
 #include "models/catalogue/ProductModifier.h"
 #include "models/orders/CourseType.h"
@@ -64,7 +66,9 @@ public:
     // Reads a line of the master's map form; the caller resolves the product
     // from product_id. Throws MapReadError when quantity or unit_price_ttc is
     // missing or not a number, or another numeric key holds a non-number.
-    static CartItem fromMap(const QJsonObject &m, const Product &product);
+    static CartItem fromMap(const QJsonObject &m, const Product &product) { return fromFields(m, product); }
+    // The one reader, over either reader's view of the map.
+    static CartItem fromFields(const FieldMap &m, const Product &product);
     QJsonObject toMap() const;
     QJsonObject toJson() const { return toMap(); }
     CartItem copyWith(const Changes &changes) const;

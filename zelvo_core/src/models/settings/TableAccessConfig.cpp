@@ -55,7 +55,7 @@ const TableAccessConfig &TableAccessConfig::defaults() {
     return value;
 }
 
-TableAccessConfig TableAccessConfig::fromMap(const QJsonObject &map) {
+TableAccessConfig TableAccessConfig::fromFields(const FieldMap &map) {
     using mapread::get;
     using mapread::settingsFlag;
     const TableAccessConfig &d = defaults();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "utils/FieldValue.h"
+
 #include <QJsonObject>
 #include <QString>
 
@@ -42,7 +44,9 @@ public:
 
     // The mode from its value's text form; each switch by the settings flag
     // reading with default true. Other keys are ignored. Never throws.
-    static TableAccessConfig fromMap(const QJsonObject &map);
+    static TableAccessConfig fromMap(const QJsonObject &map) { return fromFields(map); }
+    // The one reader, over either reader's view of the map.
+    static TableAccessConfig fromFields(const FieldMap &map);
     // The four keys: the mode's member name and the switches as true/false.
     QJsonObject toMap() const;
     TableAccessConfig copyWith(const Changes &changes) const;

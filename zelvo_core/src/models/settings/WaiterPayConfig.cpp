@@ -24,7 +24,7 @@ const WaiterPayConfig &WaiterPayConfig::defaults() {
     return value;
 }
 
-WaiterPayConfig WaiterPayConfig::fromMap(const QJsonObject &map) {
+WaiterPayConfig WaiterPayConfig::fromFields(const FieldMap &map) {
     using mapread::get;
     using mapread::settingsFlag;
     const WaiterPayConfig &d = defaults();

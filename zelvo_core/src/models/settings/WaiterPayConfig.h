@@ -1,5 +1,7 @@
 #pragma once
 
+#include "utils/FieldValue.h"
+
 #include <QJsonObject>
 #include <QString>
 #include <QtGlobal>
@@ -33,7 +35,9 @@ public:
 
     // Reads every key with the settings flag reading; a value it cannot read
     // keeps the field's default. Never throws.
-    static WaiterPayConfig fromMap(const QJsonObject &map);
+    static WaiterPayConfig fromMap(const QJsonObject &map) { return fromFields(map); }
+    // The one reader, over either reader's view of the map.
+    static WaiterPayConfig fromFields(const FieldMap &map);
     // The eight keys with true/false values ("enable_tips" is only read).
     QJsonObject toMap() const;
     WaiterPayConfig copyWith(const Changes &changes) const;
