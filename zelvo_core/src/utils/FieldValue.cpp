@@ -62,7 +62,7 @@ FieldValue::FieldValue(const QJsonValue &v) {
         const double d = v.toDouble();
         if (n != sentinel || d == -9223372036854775808.0) {
             _kind = Kind::integer;
-            _n.i = n != sentinel ? n : sentinel;
+            _n.i = n;
         } else {
             _kind = Kind::real;
             _n.d = d;
@@ -400,12 +400,18 @@ std::unique_ptr<ParsedJson::Slot> takeSlot() {
     return s;
 }
 
+// No bytes are no document (and simdjson would copy from a null pointer).
+simdjson::simdjson_result<dom::element> simdjsonParse(dom::parser &parser, QByteArrayView bytes) {
+    if (bytes.isEmpty()) return simdjson::EMPTY;
+    return parser.parse(bytes.data(), std::size_t(bytes.size()));
+}
+
 } // namespace
 
 ParsedJson ParsedJson::parse(QByteArrayView bytes) {
     ParsedJson out;
     out._slot = takeSlot();
-    const auto result = out._slot->parser.parse(bytes.data(), std::size_t(bytes.size()));
+    const auto result = simdjsonParse(out._slot->parser, bytes);
     if (!result.error()) {
         const dom::element root = result.value_unsafe();
         // Qt takes only a map or a list at the top; it decides the rest.
@@ -430,7 +436,7 @@ ParsedJson ParsedJson::parse(QByteArrayView bytes) {
 ParsedJson ParsedJson::parseValue(QByteArrayView bytes) {
     ParsedJson out;
     out._slot = takeSlot();
-    const auto result = out._slot->parser.parse(bytes.data(), std::size_t(bytes.size()));
+    const auto result = simdjsonParse(out._slot->parser, bytes);
     if (!result.error()) {
         out._reader = Reader::simdjson;
         out._root = FieldValue::fromDom(handleOf(result.value_unsafe()));

@@ -35,7 +35,7 @@ std::optional<QString> barcodeText(const FieldValue &v) {
 
 // The ERP's product type: 1 (number or the text "1") is a service.
 bool isTypeOne(const FieldValue &v) {
-    if (v.isString()) return v.toString() == QLatin1String("1");
+    if (v.isString()) return v.textEquals("1"_L1);
     return isNumber(v) && v.toDouble() == 1.0;
 }
 
