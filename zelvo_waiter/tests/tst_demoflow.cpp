@@ -122,7 +122,8 @@ private slots:
         QVERIFY(screen);
         const int ticketsBefore = int(f.app->client()->kitchenOrders().size());
 
-        f.tap("dish_card_1004"); // the entrecôte asks for its cooking
+        // The entrecôte opens the modifier sheet: its cooking must be chosen.
+        f.tap("dish_card_1004");
         QTRY_VERIFY(f.key("modifier_confirm_btn"));
         f.tap("modifier_opt_demo_m_apoint");
         f.tap("modifier_opt_demo_m_poivre");

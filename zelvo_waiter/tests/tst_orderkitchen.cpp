@@ -82,7 +82,8 @@ void TestOrderKitchen::claimSendsHeldLinesToo() {
 void TestOrderKitchen::lineWithoutStationIsNeverMarked() {
     OrderScreenFixture f("t6");
     QVERIFY(f.ready);
-    f.tap("dish_card_6"); // Eau: " NONE " station
+    // Water is prepared by no station (its station reads " NONE ").
+    f.tap("dish_card_6");
     f.tap("fire_kitchen_btn");
     QTRY_COMPARE(f.messageText(), QStringLiteral("Note synchronisée (1 article(s) sans envoi cuisine)."));
     QCOMPARE(f.note(), QStringLiteral("Eau:1/0"));

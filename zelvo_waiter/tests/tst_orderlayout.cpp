@@ -69,7 +69,8 @@ void TestOrderLayout::phoneSheetFollowsTheNote() {
 void TestOrderLayout::messagesFloatAboveThePhoneBar() {
     OrderScreenFixture f("t2", QSize(400, 800));
     QVERIFY(f.ready);
-    f.tap("dish_card_5"); // 86
+    // The crème brûlée is out of stock: the refusal floats as a message.
+    f.tap("dish_card_5");
     QTRY_VERIFY(f.host->messageBar()->isVisible());
     const QRect bar = f.host->messageBar()->geometry();
     QCOMPARE(f.host->height() - bar.bottom() - 1, 74);

@@ -188,15 +188,20 @@ void TestOrderScreen::steppers() {
     snapshot.insert("open_order_tabs", tabs);
     OrderScreenFixture f("t2", QSize(1280, 800), false, snapshot);
     QVERIFY(f.ready);
-    f.screen->_decrementItem(2); // Couscous 1 unsent: removed
+    // The one couscous, not sent yet, leaves the note.
+    f.screen->_decrementItem(2);
     QCOMPARE(f.note(), QStringLiteral("Tajine:2/1 Salade niçoise:1.5/0 Crème brûlée:1/0"));
-    f.screen->_decrementItem(1); // 1.5 leaves 0.5
+    // A salad of 1.5 keeps half a unit.
+    f.screen->_decrementItem(1);
     QCOMPARE(f.note(), QStringLiteral("Tajine:2/1 Salade niçoise:0.5/0 Crème brûlée:1/0"));
-    f.screen->_decrementItem(0); // 2 with 1 sent leaves 1
+    // Two tajines with one in the kitchen go down to the one sent.
+    f.screen->_decrementItem(0);
     QCOMPARE(f.note(), QStringLiteral("Tajine:1/1 Salade niçoise:0.5/0 Crème brûlée:1/0"));
-    f.screen->_decrementItem(0); // below what the kitchen has: nothing changes
+    // Going below what the kitchen has changes nothing here.
+    f.screen->_decrementItem(0);
     QCOMPARE(f.note(), QStringLiteral("Tajine:1/1 Salade niçoise:0.5/0 Crème brûlée:1/0"));
-    f.screen->_incrementItem(2); // 86 in the catalogue
+    // The crème brûlée is out of stock in the catalogue: "+" is refused.
+    f.screen->_incrementItem(2);
     QCOMPARE(f.messageText(), QStringLiteral("Article épuisé (86 Cuisine)"));
     QVERIFY(f.messageIsFailure());
     QCOMPARE(f.note(), QStringLiteral("Tajine:1/1 Salade niçoise:0.5/0 Crème brûlée:1/0"));
@@ -210,12 +215,14 @@ void TestOrderScreen::addingDishes() {
     QVERIFY(f.ready);
     QCOMPARE(f.note(), QString());
     QCOMPARE(f.screen->_effectiveGuestCount(), 2);
-    f.tap("dish_card_8"); // Mojito at its happy-hour price
+    // The mojito is added at its happy-hour price, twice on one line.
+    f.tap("dish_card_8");
     f.tap("dish_card_8");
     QCOMPARE(f.note(), QStringLiteral("Mojito:2/0"));
     QCOMPARE(f.screen->items().first().unitPriceTtc(), 8.0);
     QCOMPARE(f.screen->items().first().course(), CourseType::drinks);
-    f.tap("dish_card_5"); // 86: refused
+    // An out-of-stock dish is refused and the note stays as it was.
+    f.tap("dish_card_5");
     QCOMPARE(f.messageText(), QStringLiteral("Article épuisé (86 Cuisine)"));
     QCOMPARE(f.note(), QStringLiteral("Mojito:2/0"));
     QCOMPARE(f.screen->_itemsTotalTtc(), 16.0);
