@@ -43,36 +43,16 @@ QCoro::Task<> WaiterTableOrderScreen::_sendToKitchen(bool claimHeld) {
         self->_endSend(QStringLiteral("Note vidée et synchronisée pour %1.").arg(tableName));
         co_return;
     }
-    QPointer<ZelvoSatelliteClient> client = self->_client;
-    if (!client) co_return;
-    // Only what the master holds now is fired: a line the waiter adds while
-    // the fire is out is not marked as sent.
-    const QSet<QString> fired = self->_lineIdentifiers();
-    OrderWriteRequests::FireTableInput input{
-        .tableId = self->_tableId,
-        .includeHeld = claimHeld,
-        .serverName = self->_waiterName,
-        .supervisorPin = self->_supervisorPin,
-        .waiterId = self->_waiterId,
-        .onlyCourse = std::nullopt,
-    };
-    const bool accepted = co_await client->fireTableToKitchen(std::move(input));
-    if (_gone(self) || !client) co_return;
-    if (!accepted) {
-        self->_endSendAfterRefusedFire(client->lastWriteQueuedOffline(),
+    const std::optional<FireOutcome> fire = co_await self->_fireAndMarkSent(claimHeld, std::nullopt);
+    if (_gone(self) || !fire) co_return;
+    if (!fire->accepted) {
+        self->_endSendAfterRefusedFire(fire->queued,
                                        QStringLiteral("Synchronisé, mais l'envoi cuisine n'a pas abouti."));
         co_return;
     }
-    const std::optional<QStringList> dispatched = client->lastDispatchedLineIds();
-    const QStringList skipped = client->lastSkippedNoneStationIds();
-    self->_items = WaiterKitchenAck::applyDispatchedAck(self->_items, claimHeld, std::nullopt, dispatched, skipped,
-                                                         fired);
-    self->_baseVersion = client->openTableVersionFor(self->_tableId);
-    // Still set only when the waiter edited the note during the send: those
-    // edits wait for the next write.
     QString text;
-    if (dispatched && dispatched->isEmpty() && !skipped.isEmpty())
-        text = QStringLiteral("Note synchronisée (%1 article(s) sans envoi cuisine).").arg(skipped.size());
+    if (fire->dispatched && fire->dispatched->isEmpty() && !fire->skipped.isEmpty())
+        text = QStringLiteral("Note synchronisée (%1 article(s) sans envoi cuisine).").arg(fire->skipped.size());
     else if (claimHeld)
         text = QStringLiteral("Suite réclamée et lancée en cuisine pour %1.").arg(tableName);
     else
@@ -115,28 +95,45 @@ QCoro::Task<> WaiterTableOrderScreen::_sendCourseToKitchen(CourseType course) {
         self->_endSend(QStringLiteral("Note vidée et synchronisée pour %1.").arg(tableName));
         co_return;
     }
-    QPointer<ZelvoSatelliteClient> client = self->_client;
-    if (!client) co_return;
-    const QSet<QString> fired = self->_lineIdentifiers();
-    OrderWriteRequests::FireTableInput input{
-        .tableId = self->_tableId,
-        .includeHeld = true,
-        .serverName = self->_waiterName,
-        .supervisorPin = self->_supervisorPin,
-        .waiterId = self->_waiterId,
-        .onlyCourse = course,
-    };
-    const bool accepted = co_await client->fireTableToKitchen(std::move(input));
-    if (_gone(self) || !client) co_return;
-    if (!accepted) {
-        self->_endSendAfterRefusedFire(client->lastWriteQueuedOffline(),
-                                       QStringLiteral("Aucun article en attente pour %1.").arg(label));
+    const std::optional<FireOutcome> fire = co_await self->_fireAndMarkSent(true, course);
+    if (_gone(self) || !fire) co_return;
+    if (!fire->accepted) {
+        self->_endSendAfterRefusedFire(fire->queued, QStringLiteral("Aucun article en attente pour %1.").arg(label));
         co_return;
     }
-    self->_items = WaiterKitchenAck::applyDispatchedAck(self->_items, true, course, client->lastDispatchedLineIds(),
-                                                         client->lastSkippedNoneStationIds(), fired);
-    self->_baseVersion = client->openTableVersionFor(self->_tableId);
     self->_endSend(QStringLiteral("Service %1 lancé en cuisine pour %2.").arg(label, tableName));
+}
+
+QCoro::Task<std::optional<WaiterTableOrderScreen::FireOutcome>>
+WaiterTableOrderScreen::_fireAndMarkSent(bool includeHeld, std::optional<CourseType> onlyCourse) {
+    Self self(this);
+    QPointer<ZelvoSatelliteClient> client = _client;
+    if (!client) co_return std::nullopt;
+    // Only what the master holds now is fired: a line the waiter adds while
+    // the fire is out is not marked as sent.
+    const QSet<QString> fired = _lineIdentifiers();
+    OrderWriteRequests::FireTableInput input{
+        .tableId = _tableId,
+        .includeHeld = includeHeld,
+        .serverName = _waiterName,
+        .supervisorPin = _supervisorPin,
+        .waiterId = _waiterId,
+        .onlyCourse = onlyCourse,
+    };
+    const bool accepted = co_await client->fireTableToKitchen(std::move(input));
+    if (_gone(self) || !client) co_return std::nullopt;
+    FireOutcome outcome{.accepted = accepted,
+                        .queued = !accepted && client->lastWriteQueuedOffline(),
+                        .dispatched = client->lastDispatchedLineIds(),
+                        .skipped = client->lastSkippedNoneStationIds()};
+    if (accepted) {
+        // The unsynced flag stays as the send found it: set only when the
+        // waiter edited the note meanwhile, and those edits wait for the next write.
+        self->_items = WaiterKitchenAck::applyDispatchedAck(self->_items, includeHeld, onlyCourse, outcome.dispatched,
+                                                             outcome.skipped, fired);
+        self->_baseVersion = client->openTableVersionFor(self->_tableId);
+    }
+    co_return outcome;
 }
 
 void WaiterTableOrderScreen::_endSend(const QString &message) {

@@ -15,6 +15,7 @@
 #include "theme/WaiterPalette.h"
 #include "widgets/order/WaiterCataloguePane.h"
 #include "widgets/order/WaiterCheckPanel.h"
+#include "widgets/order/WaiterDishGrid.h"
 #include "widgets/order/WaiterOrderTitleBar.h"
 #include "widgets/order/WaiterPhoneCheckSheet.h"
 #include "widgets/order/WaiterPhoneOrderBar.h"
@@ -352,13 +353,28 @@ CheckPanelView WaiterTableOrderScreen::_panelView(bool inSheet) const {
 
 void WaiterTableOrderScreen::_pushCatalogue() {
     if (!_client || !_catalogue) return;
+    const QList<Product> products = _client->products();
+    const QStringList categories = _client->categories();
+    const QList<ModifierGroup> groups = _client->modifierGroups();
+    const QList<ComboMenu> combos = _client->comboMenus();
+    const QString currency = _client->currencySymbol();
+    // Most notifications are about tables and tickets: the client's lists are
+    // then the very ones pushed last (shared, not copied), and only the shown
+    // cards are asked again (a price may follow a promotion's clock).
+    const PushedCatalogue &last = _pushedCatalogue;
+    if (products.isSharedWith(last.products) && categories.isSharedWith(last.categories) &&
+        groups.isSharedWith(last.groups) && combos.isSharedWith(last.combos) && currency == last.currency) {
+        _catalogue->grid()->refreshViews();
+        return;
+    }
+    _pushedCatalogue = PushedCatalogue{products, categories, groups, combos, currency};
     QPointer<ZelvoSatelliteClient> client = _client;
     WaiterCataloguePane::Catalogue catalogue{
-        .products = _client->products(),
-        .categories = _client->categories(),
-        .modifierGroups = _client->modifierGroups(),
-        .combos = _client->comboMenus(),
-        .currencySymbol = _client->currencySymbol(),
+        .products = products,
+        .categories = categories,
+        .modifierGroups = groups,
+        .combos = combos,
+        .currencySymbol = currency,
         .effectivePrice = [client](const Product &product) {
             return client ? client->effectivePriceForProduct(product) : product.priceTtc();
         },

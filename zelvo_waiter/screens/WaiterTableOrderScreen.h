@@ -1,6 +1,9 @@
 #pragma once
 
 #include "ZelvoOverlay.h"
+#include "models/catalogue/ComboMenu.h"
+#include "models/catalogue/ModifierGroup.h"
+#include "models/catalogue/Product.h"
 #include "models/floor/BilliardSession.h"
 #include "models/floor/RestaurantTable.h"
 #include "models/orders/CartItem.h"
@@ -25,8 +28,6 @@ class WaiterSessionController;
 class WaiterSyncErrorBanner;
 class ZelvoSatelliteClient;
 struct CheckPanelView;
-class Product;
-class ComboMenu;
 
 // The page of one open table: the menu catalogue beside (or above) the
 // table's check, which the screen calls the note, the kitchen sends and the
@@ -135,6 +136,16 @@ private:
     void _openTableActionsSheet();
     void _openWaiterPayFlow();
     QSet<QString> _lineIdentifiers() const;
+    // The fire of a kitchen send, after the note was written: on success the
+    // lines the master held are marked as the master reports; none when the
+    // screen went meanwhile.
+    struct FireOutcome {
+        bool accepted = false;
+        bool queued = false; // only waits in the offline outbox
+        std::optional<QStringList> dispatched;
+        QStringList skipped;
+    };
+    QCoro::Task<std::optional<FireOutcome>> _fireAndMarkSent(bool includeHeld, std::optional<CourseType> onlyCourse);
     // The endings of a kitchen send: done (with its message), the note not
     // written (the banner), the fire refused or only queued offline.
     void _endSend(const QString &message);
@@ -184,4 +195,13 @@ private:
     WaiterCheckPanel *_panel = nullptr;
     WaiterPhoneOrderBar *_phoneBar = nullptr;
     QPointer<WaiterPhoneCheckSheet> _phoneSheet;
+    // The client's catalogue lists as last handed to the pane.
+    struct PushedCatalogue {
+        QList<Product> products;
+        QStringList categories;
+        QList<ModifierGroup> groups;
+        QList<ComboMenu> combos;
+        QString currency;
+    };
+    PushedCatalogue _pushedCatalogue;
 };
