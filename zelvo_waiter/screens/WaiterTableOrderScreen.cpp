@@ -253,6 +253,8 @@ void WaiterTableOrderScreen::_buildLayout() {
     _catalogue = new WaiterCataloguePane(_body);
     connect(_catalogue, &WaiterCataloguePane::productTapped, this,
             [this](const Product &product, bool forceOptions) { _onTapProduct(product, forceOptions); });
+    connect(_catalogue, &WaiterCataloguePane::comboTapped, this,
+            [this](const ComboMenu &combo) { _openComboPickerSheet(combo); });
     _panel = new WaiterCheckPanel(_body);
     _panel->setObjectName(QStringLiteral("waiter_check_panel"));
     connect(_panel, &WaiterCheckPanel::incrementItem, this, &WaiterTableOrderScreen::_incrementItem);

@@ -97,6 +97,12 @@ public:
     void _mergeOrAddItem(const CartItem &line);
     QCoro::Task<> _editCartItem(int index);
 
+    // ---- Set menus ----
+    QCoro::Task<> _openComboPickerSheet(ComboMenu combo);
+    // The products a slot offers, in the client's product order.
+    QList<Product> _productsForComboSlot(const ComboSlot &slot) const;
+    static qint64 _deterministicComboProductId(const QString &comboId);
+
     // ---- Kitchen sends ----
     QCoro::Task<> _sendToKitchen(bool claimHeld);
     QCoro::Task<> _openFireCourseSheet();

@@ -64,12 +64,16 @@ void WaiterModifierChip::setChipHeight(int height) {
     updateGeometry();
 }
 
-QSize WaiterModifierChip::sizeHint() const {
+int WaiterModifierChip::widthFor(const QString &label, bool withIcon, const QString &trailing, int height) {
     // Whole pixels rounded up, and the border: a chip at its hint never elides.
-    int w = 2 * kPadding + 2 + qCeil(QFontMetricsF(labelFont()).horizontalAdvance(text()));
-    if (_icon) w += kIconSize + kGap;
-    if (!_trailing.isEmpty()) w += 8 + qCeil(QFontMetricsF(trailingFont()).horizontalAdvance(_trailing));
-    return {qMax(w, _height), _height};
+    int w = 2 * kPadding + 2 + qCeil(QFontMetricsF(labelFont()).horizontalAdvance(label));
+    if (withIcon) w += kIconSize + kGap;
+    if (!trailing.isEmpty()) w += 8 + qCeil(QFontMetricsF(trailingFont()).horizontalAdvance(trailing));
+    return qMax(w, qMax(height, ZelvoMetrics::minControlHeight));
+}
+
+QSize WaiterModifierChip::sizeHint() const {
+    return {widthFor(text(), _icon.has_value(), _trailing, _height), _height};
 }
 
 QSize WaiterModifierChip::minimumSizeHint() const { return {_height, _height}; }
