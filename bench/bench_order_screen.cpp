@@ -1,10 +1,12 @@
 // The table order screen on a big menu (2,000 products in 20 categories) with
 // a 25-line note, offscreen at 1280 x 800: a dish tapped until its line shows
-// on the note, and one keystroke in the menu search until the catalogue has
-// refiltered and repainted. The note is written to the fake master between
-// the rounds, never inside a measured one.
+// on the note, one keystroke in the menu search until the catalogue has
+// refiltered and repainted, and a set menu whose slot offers the whole menu
+// tapped until its picker is shown. The note is written to the fake master
+// between the rounds, never inside a measured one.
 //
-// Targets: tap to line <= 2 ms; keystroke to refiltered catalogue <= 8 ms.
+// Targets: tap to line <= 2 ms; keystroke to refiltered catalogue <= 8 ms;
+// set menu tapped to picker shown <= 30 ms.
 #include "FakeMaster.h"
 #include "FakeOpenTabs.h"
 #include "OrderScreenFixture.h"
@@ -16,6 +18,7 @@
 #include "state/WaiterSessionController.h"
 #include "theme/WaiterPalette.h"
 #include "widgets/order/WaiterCataloguePane.h"
+#include "widgets/order/WaiterComboPickerSheet.h"
 #include "widgets/order/WaiterCheckPanel.h"
 #include "widgets/order/WaiterDishCard.h"
 #include "widgets/order/WaiterDishGrid.h"
@@ -53,18 +56,21 @@ QJsonObject bigMenuSnapshot() {
                                     {"category", QStringLiteral("Catégorie %1").arg(i % kCategories)}});
     }
     snapshot.insert("products", products);
+    // A slot with neither ids nor a category offers every product.
+    snapshot.insert("combo_menus",
+                    QJsonArray{QJsonObject{{"id", "formule-carte"},
+                                           {"name", "Formule à la carte"},
+                                           {"price_ttc", 25},
+                                           {"slots", QJsonArray{QJsonObject{{"name", "Plat"}},
+                                                                QJsonObject{{"name", "Boisson"},
+                                                                            {"allowed_category", "Catégorie 3"}}}}}});
     QJsonArray items;
     for (int i = 0; i < kNoteLines; ++i) {
         const int product = 1 + i * 7;
         items.append(waitertest::tabLine(QStringLiteral("n%1").arg(i), product,
                                          QStringLiteral("Plat %1").arg(product), 1 + i % 3, i % 2, 12));
     }
-    QJsonArray tabs = snapshot.value("open_order_tabs").toArray();
-    QJsonObject tab = tabs.at(0).toObject();
-    tab.insert("items", items);
-    tabs.replace(0, tab);
-    snapshot.insert("open_order_tabs", tabs);
-    return snapshot;
+    return waitertest::withT2Lines(items, snapshot);
 }
 
 std::unique_ptr<waitertest::OrderScreenFixture> theScreen;
@@ -147,8 +153,39 @@ void BM_SearchKeystroke(benchmark::State &state) {
     state.counters["shown"] = double(f.screen->cataloguePane()->filteredProducts().size());
 }
 
+void BM_ComboTapToPicker(benchmark::State &state) {
+    waitertest::OrderScreenFixture &f = screen();
+    QWidget *card = f.key(QStringLiteral("waiter_combo_card_formule-carte"));
+    if (!card) {
+        state.SkipWithError("no set-menu card");
+        return;
+    }
+    int chips = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        QTest::mouseClick(card, Qt::LeftButton, {}, card->rect().center());
+        // The picker is up and has painted.
+        QCoreApplication::processEvents();
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+        auto *picker = qobject_cast<WaiterComboPickerSheet *>(f.host->topLayer());
+        if (!picker) {
+            state.SkipWithError("the picker did not open");
+            break;
+        }
+        chips = int(picker->selection().offered().first().size());
+        state.PauseTiming();
+        picker->dismiss();
+        for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.ResumeTiming();
+    }
+    state.counters["offered"] = double(chips);
+}
+
 BENCHMARK(BM_DishTapToLine)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(300);
 BENCHMARK(BM_SearchKeystroke)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(300);
+BENCHMARK(BM_ComboTapToPicker)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(60);
 
 class SummaryReporter : public benchmark::ConsoleReporter {
 public:
@@ -186,6 +223,9 @@ int main(int argc, char **argv) {
     if (at("BM_SearchKeystroke") > 0)
         std::printf("%-40s %9.3f ms %10s\n", "search keystroke to refiltered menu", at("BM_SearchKeystroke") / 1e6,
                     "<= 8 ms");
+    if (at("BM_ComboTapToPicker") > 0)
+        std::printf("%-40s %9.3f ms %10s\n", "set menu tapped to picker shown", at("BM_ComboTapToPicker") / 1e6,
+                    "<= 30 ms");
     benchmark::Shutdown();
     return 0;
 }

@@ -9,16 +9,6 @@ using namespace waitertest;
 
 namespace {
 
-QJsonObject withTab(const QJsonArray &items) {
-    QJsonObject snapshot = orderSnapshot();
-    QJsonArray tabs = snapshot.value("open_order_tabs").toArray();
-    QJsonObject tab = tabs.at(0).toObject();
-    tab.insert("items", items);
-    tabs.replace(0, tab);
-    snapshot.insert("open_order_tabs", tabs);
-    return snapshot;
-}
-
 // The master's line of that product on the table's tab: "<quantity>/<sent>".
 QString masterLine(const FakeOpenTabs &tabs, qint64 productId) {
     for (const QJsonValue &value : tabs.tab(QStringLiteral("t2")).items) {
@@ -70,7 +60,7 @@ void TestOrderKitchen::sendsTheNoteAndMarksWhatWasDispatched() {
 
 void TestOrderKitchen::heldLinesWaitUntilClaimed() {
     OrderScreenFixture f("t2", QSize(1280, 800), false,
-                         withTab({held(tabLine("h1", 3, "Salade niçoise", 1, 0, 12, "starter")),
+                         withT2Lines({held(tabLine("h1", 3, "Salade niçoise", 1, 0, 12, "starter")),
                                   tabLine("u1", 2, "Thé à la menthe", 1, 0, 10, "drinks")}));
     QVERIFY(f.ready);
     QVERIFY(f.key("claim_held_course_btn"));
@@ -82,7 +72,7 @@ void TestOrderKitchen::heldLinesWaitUntilClaimed() {
 
 void TestOrderKitchen::claimSendsHeldLinesToo() {
     OrderScreenFixture f("t2", QSize(1280, 800), false,
-                         withTab({held(tabLine("h1", 3, "Salade niçoise", 1, 0, 12, "starter")),
+                         withT2Lines({held(tabLine("h1", 3, "Salade niçoise", 1, 0, 12, "starter")),
                                   tabLine("u1", 2, "Thé à la menthe", 1, 0, 10, "drinks")}));
     QVERIFY(f.ready);
     f.tap("claim_held_course_btn");
@@ -115,7 +105,7 @@ void TestOrderKitchen::answerWithoutIdsMarksEveryEligibleLine() {
 
 void TestOrderKitchen::courseSendMarksOnlyThatCourse() {
     OrderScreenFixture f("t2", QSize(1280, 800), false,
-                         withTab({held(tabLine("h1", 3, "Salade niçoise", 2, 0, 12, "starter")),
+                         withT2Lines({held(tabLine("h1", 3, "Salade niçoise", 2, 0, 12, "starter")),
                                   tabLine("u1", 1, "Tajine", 1, 0, 20, "main")}));
     QVERIFY(f.ready);
     auto run = uitest::start(f.screen->_openFireCourseSheet());

@@ -16,16 +16,6 @@ const QString kLeaveBanner =
     QStringLiteral("Impossible de synchroniser les modifications de la note avec la caisse principale.");
 const QString kLeaveError = QStringLiteral("Échec de synchronisation de la note avec la caisse principale.");
 
-QJsonObject withTab(const QJsonArray &items) {
-    QJsonObject snapshot = orderSnapshot();
-    QJsonArray tabs = snapshot.value("open_order_tabs").toArray();
-    QJsonObject tab = tabs.at(0).toObject();
-    tab.insert("items", items);
-    tabs.replace(0, tab);
-    snapshot.insert("open_order_tabs", tabs);
-    return snapshot;
-}
-
 // "<label>:<quantity>/<sent>" per line of the master's tab of t2.
 QString masterNote(const FakeOpenTabs &tabs) {
     QStringList parts;
@@ -209,13 +199,9 @@ void TestOrderScreen::oneWriteAtATime() {
 }
 
 void TestOrderScreen::steppers() {
-    QJsonObject snapshot = orderSnapshot();
-    QJsonArray tabs = snapshot.value("open_order_tabs").toArray();
-    QJsonObject tab = tabs.at(0).toObject();
-    tab.insert("items", QJsonArray{tabLine("l1", 1, "Tajine", 2, 1, 20), tabLine("l2", 3, "Salade niçoise", 1.5, 0, 12),
-                                   tabLine("l3", 4, "Couscous", 1, 0, 25), tabLine("l5", 5, "Crème brûlée", 1, 0, 8)});
-    tabs.replace(0, tab);
-    snapshot.insert("open_order_tabs", tabs);
+    const QJsonObject snapshot =
+        withT2Lines({tabLine("l1", 1, "Tajine", 2, 1, 20), tabLine("l2", 3, "Salade niçoise", 1.5, 0, 12),
+                     tabLine("l3", 4, "Couscous", 1, 0, 25), tabLine("l5", 5, "Crème brûlée", 1, 0, 8)});
     OrderScreenFixture f("t2", QSize(1280, 800), false, snapshot);
     QVERIFY(f.ready);
     // The one couscous, not sent yet, leaves the note.
@@ -297,7 +283,7 @@ void TestOrderScreen::otherTerminalsLinesSurviveTheRebase() {
     QFETCH(QJsonArray, elsewhere);
     QFETCH(QString, noteAfterEvent);
     QFETCH(QString, masterAfterLeaving);
-    OrderScreenFixture f("t2", QSize(1280, 800), false, withTab(start));
+    OrderScreenFixture f("t2", QSize(1280, 800), false, withT2Lines(start));
     QVERIFY(f.ready);
     f.tap("dish_card_3");
     QVERIFY(f.screen->hasUnsyncedChanges());
@@ -357,7 +343,7 @@ void TestOrderScreen::editDuringASendChangesTheSameLine() {
 
 void TestOrderScreen::editOfALineRemovedMeanwhileChangesNothing() {
     OrderScreenFixture f("t2", QSize(1280, 800), false,
-                         withTab({tabLine("l1", 1, "Tajine", 1, 1, 20), tabLine("l2", 3, "Salade niçoise", 1, 0, 12)}));
+                         withT2Lines({tabLine("l1", 1, "Tajine", 1, 1, 20), tabLine("l2", 3, "Salade niçoise", 1, 0, 12)}));
     QVERIFY(f.ready);
     f.tap("check_options_3");
     QTRY_VERIFY(f.key("modifier_confirm_btn"));

@@ -6,12 +6,12 @@
 #include "ZelvoTypography.h"
 #include "theme/WaiterPalette.h"
 #include "utils/ZelvoCurrency.h"
+#include "widgets/WaiterDivider.h"
 #include "widgets/WaiterLabels.h"
 #include "widgets/WaiterTwoLineTitle.h"
 #include "widgets/order/WaiterComboChoiceList.h"
 
 #include <QHBoxLayout>
-#include <QPainter>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
@@ -21,18 +21,6 @@ namespace {
 
 constexpr int kConfirmHeight = 52;
 constexpr int kFooterGap = 12;
-
-// The one-pixel rule under the header.
-class Divider : public QWidget {
-public:
-    explicit Divider(QWidget *parent)
-        : QWidget(parent) {
-        setFixedHeight(1);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), WaiterPalette::border(this)); }
-};
 
 // The header row: its title wraps over two lines, but it reports no height
 // for a width, so that the sheet's layout has none either and the frame
@@ -89,7 +77,7 @@ WaiterComboPickerSheet::WaiterComboPickerSheet(ComboMenu combo, QList<QList<Prod
     headerRow->setMinimumHeight(qMax(_title->maximumHeight(), _price->sizeHint().height()) + 12);
     column->addWidget(headerRow);
 
-    _divider = new Divider(this);
+    _divider = new WaiterDivider(this);
     column->addWidget(_divider);
 
     _list = new WaiterComboChoiceList(menu.id(), this);
