@@ -45,13 +45,14 @@ WaiterComboChoiceList::WaiterComboChoiceList(QString comboId, QWidget *parent)
 
 void WaiterComboChoiceList::setSlots(QList<Slot> slotList) {
     _slots = std::move(slotList);
+    _advances.clear(); // the font may have changed since
     _widths.clear();
     _widths.reserve(_slots.size());
     for (const Slot &slot : std::as_const(_slots)) {
         QList<int> widths;
         widths.reserve(slot.choices.size());
         for (const Choice &choice : slot.choices)
-            widths.append(WaiterModifierChip::widthFor(choice.label, false, QString(), kChipHeight));
+            widths.append(WaiterModifierChip::widthForAdvance(_labelAdvance(choice.label), kChipHeight));
         _widths.append(widths);
     }
     qDeleteAll(_titles);
@@ -121,6 +122,27 @@ void WaiterComboChoiceList::_relayout() {
     bar->setPageStep(viewport()->height());
     bar->setRange(0, std::max(0, _layout.height - viewport()->height()));
     _materialise();
+}
+
+qreal WaiterComboChoiceList::_labelAdvance(const QString &label) {
+    // Shaping every label of a whole menu would cost more than the rest of
+    // the picker; the characters' own advances, each measured once, give a
+    // width at least as wide as the shaped text for nearly every font (kerning
+    // and ligatures only narrow it), and 2 pixels cover the rest, so a chip
+    // never elides its label for want of room it could have had.
+    const QFontMetricsF metrics(WaiterModifierChip::labelFont());
+    qreal advance = 2;
+    for (qsizetype i = 0; i < label.size(); ++i) {
+        const QChar unit = label.at(i);
+        const bool pair = unit.isHighSurrogate() && i + 1 < label.size() && label.at(i + 1).isLowSurrogate();
+        const char32_t codePoint = pair ? QChar::surrogateToUcs4(unit, label.at(i + 1)) : unit.unicode();
+        auto found = _advances.constFind(codePoint);
+        if (found == _advances.cend())
+            found = _advances.insert(codePoint, metrics.horizontalAdvance(label.mid(i, pair ? 2 : 1)));
+        advance += *found;
+        if (pair) ++i;
+    }
+    return advance;
 }
 
 WaiterModifierChip *WaiterComboChoiceList::_takeSpare() {

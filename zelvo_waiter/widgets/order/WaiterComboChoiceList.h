@@ -63,12 +63,16 @@ private:
     void _styleChip(WaiterModifierChip *chip, bool selected) const;
     void _restyle();
     WaiterModifierChip *_takeSpare();
+    // A label's width for the layout, from the advances of its characters.
+    qreal _labelAdvance(const QString &label);
     static quint64 _keyOf(int slot, int choice) { return (quint64(quint32(slot)) << 32) | quint32(choice); }
 
     QString _comboId;
     QList<Slot> _slots;
     // Each choice's chip width, measured once per list of slots.
     QList<QList<int>> _widths;
+    // The label font's advance of each character met (code point -> width).
+    QHash<char32_t, qreal> _advances;
     QHash<int, int> _picks;
     Layout _layout;
     QList<QLabel *> _titles;

@@ -12,7 +12,6 @@ constexpr int kPadding = 14;
 constexpr int kIconSize = 18;
 constexpr int kGap = 6;
 
-const QFont &labelFont() { return WaiterFonts::font(14, QFont::DemiBold); }
 const QFont &trailingFont() { return WaiterFonts::font(13, QFont::Bold); }
 
 } // namespace
@@ -62,6 +61,12 @@ void WaiterModifierChip::setChipHeight(int height) {
     _height = qMax(height, ZelvoMetrics::minControlHeight);
     setFixedHeight(_height);
     updateGeometry();
+}
+
+const QFont &WaiterModifierChip::labelFont() { return WaiterFonts::font(14, QFont::DemiBold); }
+
+int WaiterModifierChip::widthForAdvance(qreal labelAdvance, int height) {
+    return qMax(2 * kPadding + 2 + qCeil(labelAdvance), qMax(height, ZelvoMetrics::minControlHeight));
 }
 
 int WaiterModifierChip::widthFor(const QString &label, bool withIcon, const QString &trailing, int height) {

@@ -42,6 +42,9 @@ public:
     // The width a chip of that content takes at its hint (it never elides
     // there): what lays out many chips without making them first.
     static int widthFor(const QString &label, bool withIcon, const QString &trailing, int height);
+    // The same for a plain chip whose label is `labelAdvance` wide in `labelFont()`.
+    static int widthForAdvance(qreal labelAdvance, int height);
+    static const QFont &labelFont();
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
