@@ -51,7 +51,8 @@ FiredQuantities firedQuantities(const QList<CartItem> &heldWhenFired,
                                 const std::optional<QList<CartItem>> &answered) {
     QHash<QString, double> sentByMaster;
     if (answered) {
-        for (const CartItem &line : *answered) sentByMaster.insert(lineIdentifierFor(line), line.sentToKitchenQty());
+        for (const CartItem &line : *answered)
+            sentByMaster.insert(lineIdentifierFor(line), line.sentToKitchenQty());
     }
     FiredQuantities fired;
     for (const CartItem &line : heldWhenFired) {
@@ -84,7 +85,8 @@ QList<CartItem> applyDispatchedAck(const QList<CartItem> &lines, bool includeHel
         }
         // The kitchen may hold more than the note shows (a unit taken off
         // while the fire was out): the line never shows fewer than were sent.
-        CartItem::Changes changes{.quantity = std::max(line.quantity(), *wentOut), .sentToKitchenQty = *wentOut};
+        CartItem::Changes changes{.quantity = std::max(line.quantity(), *wentOut),
+                                  .sentToKitchenQty = *wentOut};
         if (includeHeld) changes.isHeld = false;
         result.append(line.copyWith(changes));
     }

@@ -82,8 +82,9 @@ namespace WaiterNoteMerge {
 bool changedHere(const CartItem &before, const CartItem &now) {
     return std::abs(before.quantity() - now.quantity()) > kQtyEpsilon ||
            std::abs(before.unitPriceTtc() - now.unitPriceTtc()) > kMoneyEpsilon ||
-           before.discountPercent() != now.discountPercent() || before.discountAmount() != now.discountAmount() ||
-           before.discountType() != now.discountType() || before.compReason() != now.compReason() ||
+           before.discountPercent() != now.discountPercent() ||
+           before.discountAmount() != now.discountAmount() || before.discountType() != now.discountType() ||
+           before.compReason() != now.compReason() ||
            before.hospitalitySignature() != now.hospitalitySignature();
 }
 
@@ -130,7 +131,8 @@ Merged merge(const WaiterNote &base, const WaiterNote &local, const QList<CartIt
             }
             // Taken off the master: gone too unless the waiter changed it here.
             if (!changedHere(*w, l)) continue;
-            const double unsent = std::clamp(l.quantity() - l.sentToKitchenQty(), 0.0, std::max(0.0, l.quantity()));
+            const double unsent =
+                std::clamp(l.quantity() - l.sentToKitchenQty(), 0.0, std::max(0.0, l.quantity()));
             if (unsent > kQtyEpsilon) out.note.append(key, asNewLine(l, unsent));
             continue;
         }

@@ -32,22 +32,22 @@ QJsonObject comboSlot(const QString &name, const QJsonValue &category, const QJs
 // of the whole menu) and "Menu épuisé" (a required slot of an 86 dish only).
 QJsonObject comboSnapshot(int extraProducts = 0) {
     QJsonObject snapshot = orderSnapshot();
-    QJsonArray combos{
-        QJsonObject{{"id", "menu-midi"},
-                    {"name", "Menu midi"},
-                    {"price_ttc", 22},
-                    {"vat_rate", 10},
-                    {"slots", QJsonArray{comboSlot("Entrée", "entrées"), comboSlot("Plat", QJsonValue(), {1, 4, 7}),
-                                         comboSlot("Boisson", " Boissons "),
-                                         comboSlot("Dessert", QJsonValue(), {5}, false)}}},
-        QJsonObject{{"id", "formule-libre"},
-                    {"name", "Formule libre"},
-                    {"price_ttc", 15},
-                    {"slots", QJsonArray{comboSlot("Au choix", QJsonValue(), {}, false)}}},
-        QJsonObject{{"id", "menu-86"},
-                    {"name", "Menu épuisé"},
-                    {"price_ttc", 12},
-                    {"slots", QJsonArray{comboSlot("Dessert", QJsonValue(), {5})}}}};
+    QJsonArray combos{QJsonObject{{"id", "menu-midi"},
+                                  {"name", "Menu midi"},
+                                  {"price_ttc", 22},
+                                  {"vat_rate", 10},
+                                  {"slots", QJsonArray{comboSlot("Entrée", "entrées"),
+                                                       comboSlot("Plat", QJsonValue(), {1, 4, 7}),
+                                                       comboSlot("Boisson", " Boissons "),
+                                                       comboSlot("Dessert", QJsonValue(), {5}, false)}}},
+                      QJsonObject{{"id", "formule-libre"},
+                                  {"name", "Formule libre"},
+                                  {"price_ttc", 15},
+                                  {"slots", QJsonArray{comboSlot("Au choix", QJsonValue(), {}, false)}}},
+                      QJsonObject{{"id", "menu-86"},
+                                  {"name", "Menu épuisé"},
+                                  {"price_ttc", 12},
+                                  {"slots", QJsonArray{comboSlot("Dessert", QJsonValue(), {5})}}}};
     snapshot.insert("combo_menus", combos);
     if (extraProducts > 0) {
         QJsonArray products = snapshot.value("products").toArray();
@@ -136,8 +136,8 @@ void TestComboPicker::composesASetMenuLine() {
     QCOMPARE(line.product().id(), WaiterComboRules::deterministicComboProductId("menu-midi"));
     QCOMPARE(line.unitPriceTtc(), 22.0);
     QCOMPARE(line.course(), CourseType::main);
-    QCOMPARE(line.note(), std::optional<QString>(
-                              QStringLiteral("Salade niçoise + Entrecôte + Thé à la menthe [COMBO_IDS:3,7,2]")));
+    QCOMPARE(line.note(), std::optional<QString>(QStringLiteral(
+                              "Salade niçoise + Entrecôte + Thé à la menthe [COMBO_IDS:3,7,2]")));
     QVERIFY(f.screen->hasUnsyncedChanges());
 
     // The master gets it like any line, and the kitchen too.
@@ -250,7 +250,8 @@ void TestComboPicker::screenshots() {
         QTest::qWait(120);
         const QImage picture = f.window.grab().toImage();
         return !picture.isNull() &&
-               picture.save(QStringLiteral(ZELVO_SCREENSHOT_DIR "/%1_%2.png").arg(QTest::currentDataTag(), step));
+               picture.save(
+                   QStringLiteral(ZELVO_SCREENSHOT_DIR "/%1_%2.png").arg(QTest::currentDataTag(), step));
     };
     QVERIFY(shoot(QStringLiteral("0_menu")));
     QVERIFY(openPicker(f, "menu-midi"));

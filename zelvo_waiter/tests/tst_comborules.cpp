@@ -9,11 +9,12 @@
 namespace {
 
 Product product(qint64 id, const QString &label, const QString &category, bool is86 = false) {
-    return Product(Product::Fields{.id = id, .label = label, .priceTtc = 10, .category = category, .is86 = is86});
+    return Product(
+        Product::Fields{.id = id, .label = label, .priceTtc = 10, .category = category, .is86 = is86});
 }
 
 QList<Product> menu() {
-    return {product(1, "Tajine", "Plats"),       product(2, "Thé à la menthe", " BOISSONS "),
+    return {product(1, "Tajine", "Plats"),           product(2, "Thé à la menthe", " BOISSONS "),
             product(3, "Salade niçoise", "Entrées"), product(4, "Couscous", "Plats", true),
             product(5, "Crème brûlée", "Desserts"),  product(6, "Jus d'orange", "Boissons")};
 }
@@ -56,7 +57,9 @@ private slots:
         QTest::newRow("accents in a name") << QStringLiteral("Formule été") << qint64(-483381);
         // A character outside the BMP is a surrogate pair: two code units.
         QTest::newRow("non-BMP") << QString::fromUtf8("\xF0\x9F\x8D\xBD") << qint64(-730857);
-        QTest::newRow("non-BMP inside") << QString::fromUtf8("a\xF0\x9F\x8D\xBD" "b") << qint64(-248358);
+        QTest::newRow("non-BMP inside") << QString::fromUtf8("a\xF0\x9F\x8D\xBD"
+                                                             "b")
+                                        << qint64(-248358);
         QTest::newRow("plain id") << QStringLiteral("menu-midi") << qint64(-813236);
     }
     void productId() {
@@ -71,18 +74,20 @@ private slots:
         QTest::addColumn<QJsonObject>("slotMap");
         QTest::addColumn<QList<qint64>>("expected");
         QTest::newRow("listed ids, whatever the category, in menu order, 86 left out")
-            << QJsonObject{{"name", "Plat"}, {"allowed_category", "Desserts"}, {"allowed_product_ids", QJsonArray{5, 4, 1}}}
+            << QJsonObject{{"name", "Plat"},
+                           {"allowed_category", "Desserts"},
+                           {"allowed_product_ids", QJsonArray{5, 4, 1}}}
             << QList<qint64>{1, 5};
         QTest::newRow("a category, trimmed and lower-cased on both sides")
             << QJsonObject{{"name", "Boisson"}, {"allowed_category", "  boissons"}} << QList<qint64>{2, 6};
-        QTest::newRow("neither: every product not 86") << QJsonObject{{"name", "Au choix"}}
-                                                       << QList<qint64>{1, 2, 3, 5, 6};
+        QTest::newRow("neither: every product not 86")
+            << QJsonObject{{"name", "Au choix"}} << QList<qint64>{1, 2, 3, 5, 6};
         QTest::newRow("a blank category counts as none")
             << QJsonObject{{"name", "Au choix"}, {"allowed_category", "   "}} << QList<qint64>{1, 2, 3, 5, 6};
-        QTest::newRow("nothing matches") << QJsonObject{{"name", "Vin"}, {"allowed_category", "Vins"}}
-                                         << QList<qint64>{};
-        QTest::newRow("only 86 products listed") << QJsonObject{{"name", "Plat"}, {"allowed_product_ids", QJsonArray{4}}}
-                                                 << QList<qint64>{};
+        QTest::newRow("nothing matches")
+            << QJsonObject{{"name", "Vin"}, {"allowed_category", "Vins"}} << QList<qint64>{};
+        QTest::newRow("only 86 products listed")
+            << QJsonObject{{"name", "Plat"}, {"allowed_product_ids", QJsonArray{4}}} << QList<qint64>{};
     }
     void offered() {
         QFETCH(QJsonObject, slotMap);
@@ -120,12 +125,14 @@ private slots:
     void note_data() {
         QTest::addColumn<QList<Product>>("chosen");
         QTest::addColumn<std::optional<QString>>("expected");
-        QTest::newRow("names then ids") << QList<Product>{menu().at(2), menu().at(0), menu().at(1)}
-                                        << std::optional<QString>(
-                                               QStringLiteral("Salade niçoise + Tajine + Thé à la menthe [COMBO_IDS:3,1,2]"));
+        QTest::newRow("names then ids")
+            << QList<Product>{menu().at(2), menu().at(0), menu().at(1)}
+            << std::optional<QString>(
+                   QStringLiteral("Salade niçoise + Tajine + Thé à la menthe [COMBO_IDS:3,1,2]"));
         QTest::newRow("no choice: no note") << QList<Product>{} << std::optional<QString>();
         QTest::newRow("products without a label: the ids alone")
-            << QList<Product>{product(9, QString(), "Plats")} << std::optional<QString>(QStringLiteral("[COMBO_IDS:9]"));
+            << QList<Product>{product(9, QString(), "Plats")}
+            << std::optional<QString>(QStringLiteral("[COMBO_IDS:9]"));
     }
     void note() {
         QFETCH(QList<Product>, chosen);
@@ -151,7 +158,8 @@ private slots:
             QJsonObject{{"name", "Boisson"}, {"allowed_category", "Boissons"}},
             QJsonObject{{"name", "Dessert"}, {"allowed_category", "Desserts"}, {"is_required", false}}});
         QList<QList<Product>> offered;
-        for (const ComboSlot &s : menuOfThree.comboSlots()) offered << WaiterComboRules::productsForComboSlot(menu(), s);
+        for (const ComboSlot &s : menuOfThree.comboSlots())
+            offered << WaiterComboRules::productsForComboSlot(menu(), s);
         WaiterComboSelection selection(menuOfThree, offered);
         // One salad and one tajine on offer: chosen from the start; two drinks: not.
         QVERIFY(selection.isPicked(0, 3));
@@ -168,14 +176,17 @@ private slots:
     }
 
     void optionalSlotsMayStayEmpty() {
-        const ComboMenu optional = combo(QJsonArray{QJsonObject{{"name", "Boisson"}, {"allowed_category", "Boissons"}, {"is_required", false}}});
-        WaiterComboSelection selection(optional, {WaiterComboRules::productsForComboSlot(menu(), optional.comboSlots().at(0))});
+        const ComboMenu optional = combo(QJsonArray{
+            QJsonObject{{"name", "Boisson"}, {"allowed_category", "Boissons"}, {"is_required", false}}});
+        WaiterComboSelection selection(
+            optional, {WaiterComboRules::productsForComboSlot(menu(), optional.comboSlots().at(0))});
         QVERIFY(selection.canConfirm());
         QVERIFY(selection.chosen().isEmpty());
     }
 
     void requiredSlotWithNothingOfferedNeverConfirms() {
-        const ComboMenu empty = combo(QJsonArray{QJsonObject{{"name", "Plat"}, {"allowed_product_ids", QJsonArray{4}}}});
+        const ComboMenu empty =
+            combo(QJsonArray{QJsonObject{{"name", "Plat"}, {"allowed_product_ids", QJsonArray{4}}}});
         WaiterComboSelection selection(empty, {{}});
         QVERIFY(!selection.canConfirm());
         QVERIFY(!selection.pick(0, 0));

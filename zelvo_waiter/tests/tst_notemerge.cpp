@@ -93,8 +93,8 @@ void TestNoteMerge::merge_data() {
     // Two units added here to a line of 1 sent; the kitchen then got 2.
     QTest::newRow("worked example: 3 with 1 sent, master 2 of 2 -> 4 with 2 sent")
         << note({{.key = 1, .quantity = 1, .sent = 1, .id = L1}})
-        << note({{.key = 1, .quantity = 3, .sent = 1, .id = L1}}) << lines({{.quantity = 2, .sent = 2, .id = L1}})
-        << QStringLiteral("1:1:4/2@L1");
+        << note({{.key = 1, .quantity = 3, .sent = 1, .id = L1}})
+        << lines({{.quantity = 2, .sent = 2, .id = L1}}) << QStringLiteral("1:1:4/2@L1");
     QTest::newRow("added elsewhere, unsent: kept after the waiter's lines")
         << note({{.key = 1, .sent = 1, .id = L1}})
         << note({{.key = 1, .sent = 1, .id = L1}, {.key = 2, .product = 3}})
@@ -108,19 +108,22 @@ void TestNoteMerge::merge_data() {
         << note({{.key = 2, .product = 3, .quantity = 2, .id = L2}}) << note({})
         << lines({{.product = 3, .quantity = 2, .sent = 2, .id = L2}}) << QStringLiteral("2:3:2/2@L2");
     QTest::newRow("removed here, a unit added elsewhere meanwhile: that unit stays")
-        << note({{.key = 2, .product = 3, .id = L2}}) << note({}) << lines({{.product = 3, .quantity = 2, .id = L2}})
-        << QStringLiteral("2:3:1/0@L2");
+        << note({{.key = 2, .product = 3, .id = L2}}) << note({})
+        << lines({{.product = 3, .quantity = 2, .id = L2}}) << QStringLiteral("2:3:1/0@L2");
     QTest::newRow("removed elsewhere, unchanged here: removed")
         << note({{.key = 1, .sent = 1, .id = L1}, {.key = 2, .product = 3, .id = L2}})
-        << note({{.key = 1, .sent = 1, .id = L1}, {.key = 2, .product = 3, .id = L2}, {.key = 3, .product = 5}})
+        << note({{.key = 1, .sent = 1, .id = L1},
+                 {.key = 2, .product = 3, .id = L2},
+                 {.key = 3, .product = 5}})
         << lines({{.sent = 1, .id = L1}}) << QStringLiteral("1:1:1/1@L1 3:5:1/0@");
     QTest::newRow("removed elsewhere, changed here: kept as the waiter's, a new line")
-        << note({{.key = 2, .product = 3, .id = L2}}) << note({{.key = 2, .product = 3, .quantity = 2, .id = L2}})
-        << lines({{.sent = 1, .id = L1}}) << QStringLiteral("2:3:2/0@ n:1:1/1@L1");
+        << note({{.key = 2, .product = 3, .id = L2}})
+        << note({{.key = 2, .product = 3, .quantity = 2, .id = L2}}) << lines({{.sent = 1, .id = L1}})
+        << QStringLiteral("2:3:2/0@ n:1:1/1@L1");
     QTest::newRow("voided elsewhere, a unit added here: only that unit stays")
         << note({{.key = 2, .product = 3, .sent = 1, .id = L2}})
-        << note({{.key = 2, .product = 3, .quantity = 2, .sent = 1, .id = L2}}) << lines({{.sent = 1, .id = L1}})
-        << QStringLiteral("2:3:1/0@ n:1:1/1@L1");
+        << note({{.key = 2, .product = 3, .quantity = 2, .sent = 1, .id = L2}})
+        << lines({{.sent = 1, .id = L1}}) << QStringLiteral("2:3:1/0@ n:1:1/1@L1");
     QTest::newRow("units written, then fired elsewhere, are not counted twice")
         << note({{.key = 1, .quantity = 2, .id = L1}}) << note({{.key = 1, .quantity = 3, .id = L1}})
         << lines({{.quantity = 2, .sent = 2, .id = L1}}) << QStringLiteral("1:1:3/2@L1");
@@ -132,7 +135,8 @@ void TestNoteMerge::merge_data() {
         << note({{.key = 1, .product = 3}}) << note({}) << lines({{.product = 3, .id = QStringLiteral("m5")}})
         << QString();
     QTest::newRow("a line new here and the same dish added elsewhere: one line of both")
-        << note({}) << note({{.key = 1}}) << lines({{.id = QStringLiteral("R5")}}) << QStringLiteral("1:1:2/0@R5");
+        << note({}) << note({{.key = 1}}) << lines({{.id = QStringLiteral("R5")}})
+        << QStringLiteral("1:1:2/0@R5");
     QTest::newRow("a signature match never takes a line that has an id")
         << note({{.key = 1, .sent = 1, .id = L1}}) << note({{.key = 1, .sent = 1, .id = L1}})
         << lines({{.sent = 1, .id = L1}, {.sent = 1, .id = QStringLiteral("R7")}})
@@ -146,8 +150,8 @@ void TestNoteMerge::merge_data() {
         << QStringLiteral("1:1:1/0@ n:1:1/1@R1");
     QTest::newRow("the master's sent quantity wins, even when lower")
         << note({{.key = 1, .quantity = 2, .sent = 2, .id = L1}})
-        << note({{.key = 1, .quantity = 3, .sent = 2, .id = L1}}) << lines({{.quantity = 2, .sent = 1, .id = L1}})
-        << QStringLiteral("1:1:3/1@L1");
+        << note({{.key = 1, .quantity = 3, .sent = 2, .id = L1}})
+        << lines({{.quantity = 2, .sent = 1, .id = L1}}) << QStringLiteral("1:1:3/1@L1");
 }
 
 void TestNoteMerge::merge() {
@@ -165,7 +169,8 @@ void TestNoteMerge::mergeTakesTheMastersValuesOfLinesUnchangedHere() {
     const WaiterNote local = note({{.key = 1, .id = L1}, {.key = 2, .product = 3}});
     WaiterNote::Keys keys = keysFrom100();
     const WaiterNote merged =
-        WaiterNoteMerge::merge(base, local, lines({{.id = L1, .note = QStringLiteral("Sans sel")}}), keys).note;
+        WaiterNoteMerge::merge(base, local, lines({{.id = L1, .note = QStringLiteral("Sans sel")}}), keys)
+            .note;
     QCOMPARE(merged.size(), 2);
     QCOMPARE(merged.at(0).note(), std::optional<QString>(QStringLiteral("Sans sel")));
 }
@@ -211,7 +216,8 @@ void TestNoteMerge::mirrorKeepsIdentities() {
     const WaiterNote local = note({{.key = 1, .product = 3}, {.key = 2, .sent = 1, .id = L1}});
     WaiterNote::Keys keys = keysFrom100();
     const WaiterNote mirrored = WaiterNoteMerge::mirror(
-        local, lines({{.sent = 1, .id = L1}, {.product = 3, .id = QStringLiteral("m5")}, {.product = 4, .id = L2}}),
+        local,
+        lines({{.sent = 1, .id = L1}, {.product = 3, .id = QStringLiteral("m5")}, {.product = 4, .id = L2}}),
         keys);
     QCOMPARE(describe(mirrored), QStringLiteral("2:1:1/1@L1 1:3:1/0@m5 n:4:1/0@L2"));
 }

@@ -9,4 +9,6 @@ WaiterDivider::WaiterDivider(QWidget *parent)
     setFixedHeight(1);
 }
 
-void WaiterDivider::paintEvent(QPaintEvent *) { QPainter(this).fillRect(rect(), WaiterPalette::border(this)); }
+void WaiterDivider::paintEvent(QPaintEvent *) {
+    QPainter(this).fillRect(rect(), WaiterPalette::border(this));
+}

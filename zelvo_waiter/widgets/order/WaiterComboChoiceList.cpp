@@ -196,14 +196,15 @@ void WaiterComboChoiceList::_materialise() {
         const int c = int(quint32(key));
         WaiterModifierChip *chip = _takeSpare();
         const Choice &choice = _slots.at(s).choices.at(c);
-        chip->setObjectName(QStringLiteral("waiter_combo_opt_%1_%2_%3").arg(_comboId).arg(s).arg(choice.productId));
+        chip->setObjectName(
+            QStringLiteral("waiter_combo_opt_%1_%2_%3").arg(_comboId).arg(s).arg(choice.productId));
         chip->setLabel(choice.label);
         _styleChip(chip, _picks.value(s, -1) == c);
         _chips.insert(key, chip);
     }
     // Enough spare chips for a scroll of a screen; a larger pile only holds memory.
     const qsizetype keep = std::max<qsizetype>(48, _chips.size() / 2);
-    while (_spare.size() > keep) delete _spare.takeLast();
+    while (_spare.size() > keep) _spare.takeLast()->deleteLater();
     for (auto it = _chips.cbegin(); it != _chips.cend(); ++it) {
         const QRect r = _layout.chips.at(int(it.key() >> 32)).at(int(quint32(it.key())));
         it.value()->setGeometry(r.translated(0, -offset));
@@ -216,7 +217,8 @@ WaiterModifierChip *WaiterComboChoiceList::chipFor(int slot, int choice) const {
 }
 
 void WaiterComboChoiceList::scrollToChoice(int slot, int choice) {
-    if (slot < 0 || slot >= _layout.chips.size() || choice < 0 || choice >= _layout.chips.at(slot).size()) return;
+    if (slot < 0 || slot >= _layout.chips.size() || choice < 0 || choice >= _layout.chips.at(slot).size())
+        return;
     const QRect r = _layout.chips.at(slot).at(choice);
     QScrollBar *bar = verticalScrollBar();
     if (r.top() < bar->value())
@@ -229,9 +231,9 @@ void WaiterComboChoiceList::_styleChip(WaiterModifierChip *chip, bool selected) 
     const QColor accent = WaiterPalette::accent(this);
     chip->setSelected(selected);
     chip->setLook(selected ? WaiterModifierChip::Look{withAlpha(accent, 0.16), accent, accent, accent, 1.4}
-                           : WaiterModifierChip::Look{WaiterPalette::recessed(this), WaiterPalette::border(this),
-                                                      WaiterPalette::inkPrimary(this),
-                                                      WaiterPalette::inkPrimary(this), 1});
+                           : WaiterModifierChip::Look{
+                                 WaiterPalette::recessed(this), WaiterPalette::border(this),
+                                 WaiterPalette::inkPrimary(this), WaiterPalette::inkPrimary(this), 1});
 }
 
 void WaiterComboChoiceList::_restyle() {

@@ -37,7 +37,8 @@ QList<WaiterComboChoiceList::Slot> slotsOf(const ComboMenu &combo, const QList<Q
     out.reserve(comboSlots.size());
     for (int s = 0; s < comboSlots.size(); ++s) {
         WaiterComboChoiceList::Slot slot;
-        slot.title = comboSlots.at(s).name() + (comboSlots.at(s).isRequired() ? QStringLiteral(" *") : QString());
+        slot.title =
+            comboSlots.at(s).name() + (comboSlots.at(s).isRequired() ? QStringLiteral(" *") : QString());
         const QList<Product> products = offered.value(s);
         slot.choices.reserve(products.size());
         for (const Product &product : products) slot.choices.append({product.id(), product.label()});
@@ -86,8 +87,9 @@ WaiterComboPickerSheet::WaiterComboPickerSheet(ComboMenu combo, QList<QList<Prod
     column->addWidget(_list, 1);
 
     column->addSpacing(kFooterGap);
-    _confirmButton = new ZelvoButton(
-        QStringLiteral("Ajouter la formule · ") + ZelvoCurrency::format(menu.priceTtc(), _currencySymbol), this);
+    _confirmButton = new ZelvoButton(QStringLiteral("Ajouter la formule · ") +
+                                         ZelvoCurrency::format(menu.priceTtc(), _currencySymbol),
+                                     this);
     _confirmButton->setObjectName(QStringLiteral("waiter_combo_confirm_btn"));
     _confirmButton->setZelvoIcon(ZelvoIcon::shoppingCart, 20);
     _confirmButton->setFixedHeight(kConfirmHeight);
@@ -98,7 +100,8 @@ WaiterComboPickerSheet::WaiterComboPickerSheet(ComboMenu combo, QList<QList<Prod
     _refresh();
 }
 
-QCoro::Task<std::optional<QList<Product>>> WaiterComboPickerSheet::show(ZelvoOverlayHost *host, ComboMenu combo,
+QCoro::Task<std::optional<QList<Product>>> WaiterComboPickerSheet::show(ZelvoOverlayHost *host,
+                                                                        ComboMenu combo,
                                                                         QList<QList<Product>> offered,
                                                                         QString currencySymbol) {
     if (!host) co_return std::nullopt;
@@ -137,6 +140,6 @@ void WaiterComboPickerSheet::_refresh() {
     _divider->update();
     _list->setPicks(_selection.pickedIndexes());
     _confirmButton->setEnabled(_selection.canConfirm());
-    _confirmButton->setColors({accent, WaiterPalette::accentInk(this), std::nullopt, WaiterPalette::recessed(this),
-                               WaiterPalette::inkMuted(this)});
+    _confirmButton->setColors({accent, WaiterPalette::accentInk(this), std::nullopt,
+                               WaiterPalette::recessed(this), WaiterPalette::inkMuted(this)});
 }

@@ -33,8 +33,8 @@ public:
                            QWidget *parent = nullptr);
 
     // Opens the picker over `host` and waits for the chosen products.
-    static QCoro::Task<std::optional<QList<Product>>> show(ZelvoOverlayHost *host, ComboMenu combo,
-                                                           QList<QList<Product>> offered, QString currencySymbol);
+    static QCoro::Task<std::optional<QList<Product>>>
+    show(ZelvoOverlayHost *host, ComboMenu combo, QList<QList<Product>> offered, QString currencySymbol);
 
     const WaiterComboSelection &selection() const { return _selection; }
     WaiterComboChoiceList *choiceList() const { return _list; }
