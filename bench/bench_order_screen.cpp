@@ -1,10 +1,13 @@
 // The table order screen on a big menu (2,000 products in 20 categories) with
 // a 25-line note, offscreen at 1280 x 800: a dish tapped until its line shows
-// on the note, and one keystroke in the menu search until the catalogue has
-// refiltered and repainted. The note is written to the fake master between
-// the rounds, never inside a measured one.
+// on the note, one keystroke in the menu search until the catalogue has
+// refiltered and repainted, and a set menu whose slot offers the whole menu
+// tapped until its picker is shown, beside a dish's modifier sheet opened the
+// same way. The note is written to the fake master between the rounds, never
+// inside a measured one.
 //
-// Targets: tap to line <= 2 ms; keystroke to refiltered catalogue <= 8 ms.
+// Targets: tap to line <= 2 ms; keystroke to refiltered catalogue <= 8 ms;
+// set menu tapped to picker shown <= 30 ms.
 #include "FakeMaster.h"
 #include "FakeOpenTabs.h"
 #include "OrderScreenFixture.h"
@@ -16,9 +19,11 @@
 #include "state/WaiterSessionController.h"
 #include "theme/WaiterPalette.h"
 #include "widgets/order/WaiterCataloguePane.h"
+#include "widgets/order/WaiterComboPickerSheet.h"
 #include "widgets/order/WaiterCheckPanel.h"
 #include "widgets/order/WaiterDishCard.h"
 #include "widgets/order/WaiterDishGrid.h"
+#include "widgets/order/WaiterModifierSheet.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -53,18 +58,21 @@ QJsonObject bigMenuSnapshot() {
                                     {"category", QStringLiteral("Catégorie %1").arg(i % kCategories)}});
     }
     snapshot.insert("products", products);
+    // A slot with neither ids nor a category offers every product.
+    snapshot.insert("combo_menus",
+                    QJsonArray{QJsonObject{{"id", "formule-carte"},
+                                           {"name", "Formule à la carte"},
+                                           {"price_ttc", 25},
+                                           {"slots", QJsonArray{QJsonObject{{"name", "Plat"}},
+                                                                QJsonObject{{"name", "Boisson"},
+                                                                            {"allowed_category", "Catégorie 3"}}}}}});
     QJsonArray items;
     for (int i = 0; i < kNoteLines; ++i) {
         const int product = 1 + i * 7;
         items.append(waitertest::tabLine(QStringLiteral("n%1").arg(i), product,
                                          QStringLiteral("Plat %1").arg(product), 1 + i % 3, i % 2, 12));
     }
-    QJsonArray tabs = snapshot.value("open_order_tabs").toArray();
-    QJsonObject tab = tabs.at(0).toObject();
-    tab.insert("items", items);
-    tabs.replace(0, tab);
-    snapshot.insert("open_order_tabs", tabs);
-    return snapshot;
+    return waitertest::withT2Lines(items, snapshot);
 }
 
 std::unique_ptr<waitertest::OrderScreenFixture> theScreen;
@@ -147,8 +155,62 @@ void BM_SearchKeystroke(benchmark::State &state) {
     state.counters["shown"] = double(f.screen->cataloguePane()->filteredProducts().size());
 }
 
+// A tap that opens a sheet, until the sheet is up and has painted; the sheet
+// is dismissed between the rounds. Returns the sheet seen last, for counters.
+template <typename Sheet>
+Sheet *timeSheetOpening(benchmark::State &state, waitertest::OrderScreenFixture &f, QWidget *trigger) {
+    Sheet *seen = nullptr;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        QTest::mouseClick(trigger, Qt::LeftButton, {}, trigger->rect().center());
+        QCoreApplication::processEvents();
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+        auto *sheet = qobject_cast<Sheet *>(f.host->topLayer());
+        if (!sheet) {
+            state.SkipWithError("the sheet did not open");
+            break;
+        }
+        seen = sheet;
+        state.PauseTiming();
+        sheet->dismiss();
+        for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.ResumeTiming();
+    }
+    return seen;
+}
+
+// The reference: any sheet of the screen costs at least this (the kit's
+// frame and the repaint of the screen under its scrim).
+void BM_ModifierSheetTapToShown(benchmark::State &state) {
+    waitertest::OrderScreenFixture &f = screen();
+    f.screen->cataloguePane()->setSearchQuery(QString());
+    for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
+    const qint64 dishId = f.screen->cataloguePane()->grid()->shownProductIds().value(5);
+    QWidget *options = f.key(QStringLiteral("dish_options_btn_%1").arg(dishId));
+    if (!options) {
+        state.SkipWithError("no options button");
+        return;
+    }
+    timeSheetOpening<WaiterModifierSheet>(state, f, options);
+}
+
+void BM_ComboTapToPicker(benchmark::State &state) {
+    waitertest::OrderScreenFixture &f = screen();
+    QWidget *card = f.key(QStringLiteral("waiter_combo_card_formule-carte"));
+    if (!card) {
+        state.SkipWithError("no set-menu card");
+        return;
+    }
+    WaiterComboPickerSheet *picker = timeSheetOpening<WaiterComboPickerSheet>(state, f, card);
+    state.counters["offered"] = picker ? double(picker->selection().offered().first().size()) : 0;
+}
+
 BENCHMARK(BM_DishTapToLine)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(300);
 BENCHMARK(BM_SearchKeystroke)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(300);
+BENCHMARK(BM_ModifierSheetTapToShown)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(60);
+BENCHMARK(BM_ComboTapToPicker)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(60);
 
 class SummaryReporter : public benchmark::ConsoleReporter {
 public:
@@ -186,6 +248,16 @@ int main(int argc, char **argv) {
     if (at("BM_SearchKeystroke") > 0)
         std::printf("%-40s %9.3f ms %10s\n", "search keystroke to refiltered menu", at("BM_SearchKeystroke") / 1e6,
                     "<= 8 ms");
+    if (at("BM_ModifierSheetTapToShown") > 0)
+        std::printf("%-40s %9.3f ms %10s\n", "dish options tapped to sheet shown", at("BM_ModifierSheetTapToShown") / 1e6,
+                    "(reference)");
+    if (at("BM_ComboTapToPicker") > 0) {
+        std::printf("%-40s %9.3f ms %10s\n", "set menu tapped to picker shown", at("BM_ComboTapToPicker") / 1e6,
+                    "<= 30 ms");
+        if (at("BM_ModifierSheetTapToShown") > 0)
+            std::printf("%-40s %9.2f x\n", "picker / modifier sheet",
+                        at("BM_ComboTapToPicker") / at("BM_ModifierSheetTapToShown"));
+    }
     benchmark::Shutdown();
     return 0;
 }

@@ -164,6 +164,8 @@ const char *fileName(ZelvoIcon icon) {
         return "edit_note";
     case ZelvoIcon::menuBook:
         return "menu_book";
+    case ZelvoIcon::shoppingCart:
+        return "shopping_cart";
     }
     return "info";
 }

@@ -86,6 +86,7 @@ enum class ZelvoIcon {
     cable,
     editNote,
     menuBook,
+    shoppingCart,
 };
 
 namespace ZelvoIcons {

@@ -9,6 +9,12 @@
 #include "widgets/order/WaiterCataloguePane.h"
 #include "widgets/order/WaiterModifierSheet.h"
 
+namespace {
+
+const QString kAlreadySent = QStringLiteral("Ligne déjà envoyée en cuisine.");
+
+} // namespace
+
 QCoro::Task<> WaiterTableOrderScreen::_onTapProduct(Product product, bool forceOptions) {
     if (product.is86()) {
         _showMessage(QStringLiteral("Article épuisé (86 Cuisine)"), true);
@@ -40,15 +46,20 @@ QCoro::Task<> WaiterTableOrderScreen::_onTapProduct(Product product, bool forceO
 }
 
 void WaiterTableOrderScreen::_mergeOrAddItem(const CartItem &line) {
-    _items = WaiterCatalogueRules::mergeOrAddItem(_items, line);
+    QList<CartItem> lines = WaiterCatalogueRules::mergeOrAddItem(_items.lines(), line);
+    if (lines.size() > _items.size())
+        _items.append(_lineKeys.take(), lines.takeLast());
+    else
+        _items.replaceLines(std::move(lines));
     _noteEdited();
 }
 
 QCoro::Task<> WaiterTableOrderScreen::_editCartItem(int index) {
     if (index < 0 || index >= _items.size() || !_client) co_return;
     const CartItem line = _items.at(index);
+    const WaiterNote::Key key = _items.keyAt(index);
     if (line.quantity() > 1e-6 && line.unsentKitchenQty() <= 1e-6) {
-        _showMessage(QStringLiteral("Ligne déjà envoyée en cuisine."));
+        _showMessage(kAlreadySent);
         co_return;
     }
     const double price = _client->effectivePriceForProduct(line.product());
@@ -65,23 +76,19 @@ QCoro::Task<> WaiterTableOrderScreen::_editCartItem(int index) {
         WaiterModifierSheet::show(ZelvoOverlayHost::of(this), currency, groups, resolver, product, price, existing);
     const std::optional<CartItem> edited = co_await std::move(sheet);
     if (_gone(self) || !edited) co_return;
-    // The note may have moved while the sheet was open (a reload, a merge):
-    // the line is found again by its id, else by its place if it is unchanged.
-    int at = -1;
-    const QString id = line.lineId().value_or(QString()).trimmed();
-    for (int i = 0; i < self->_items.size(); ++i) {
-        const QString candidate = self->_items.at(i).lineId().value_or(QString()).trimmed();
-        if (!id.isEmpty() ? candidate == id
-                          : (i == index && candidate.isEmpty() &&
-                             self->_items.at(i).hospitalitySignature() == line.hospitalitySignature())) {
-            at = i;
-            break;
-        }
-    }
+    // The note may have moved while the sheet was open (a write named the
+    // line, a send fired it, another terminal took it off): the edit goes to
+    // the same line, found by its identity, as it is now.
+    const qsizetype at = self->_items.indexOf(key);
     if (at < 0) {
-        self->_items.append(*edited);
-    } else {
-        self->_items[at] = *edited;
+        self->_showMessage(QStringLiteral("Cette ligne n'est plus sur la note : rien n'a été modifié."));
+        co_return;
     }
+    const CartItem current = self->_items.at(at);
+    if (current.quantity() > 1e-6 && current.unsentKitchenQty() <= 1e-6) {
+        self->_showMessage(kAlreadySent);
+        co_return;
+    }
+    self->_items.replace(at, WaiterCatalogueRules::applyEditedLine(line, current, *edited));
     self->_noteEdited();
 }

@@ -65,7 +65,7 @@ QCoro::Task<> WaiterTableOrderScreen::_openFireCourseSheet() {
     if (!host) co_return;
     Self self(this);
     const QString tableName = _table().numberOrName();
-    const QList<CartItem> items = _items;
+    const QList<CartItem> items = _items.lines();
     QCoro::Task<std::optional<CourseType>> sheet = WaiterFireCourseSheet::show(host, tableName, items);
     const std::optional<CourseType> course = co_await std::move(sheet);
     if (_gone(self) || !course) co_return;
@@ -109,9 +109,9 @@ WaiterTableOrderScreen::_fireAndMarkSent(bool includeHeld, std::optional<CourseT
     Self self(this);
     QPointer<ZelvoSatelliteClient> client = _client;
     if (!client) co_return std::nullopt;
-    // Only what the master holds now is fired: a line the waiter adds while
+    // Only what the master holds now is fired: a unit the waiter adds while
     // the fire is out is not marked as sent.
-    const QSet<QString> fired = _lineIdentifiers();
+    const QList<CartItem> heldWhenFired = client->openTableItems().value(_tableId);
     OrderWriteRequests::FireTableInput input{
         .tableId = _tableId,
         .includeHeld = includeHeld,
@@ -127,10 +127,16 @@ WaiterTableOrderScreen::_fireAndMarkSent(bool includeHeld, std::optional<CourseT
                         .dispatched = client->lastDispatchedLineIds(),
                         .skipped = client->lastSkippedNoneStationIds()};
     if (accepted) {
+        // The master's lines changed during the fire only when its answer
+        // carried them: they then tell what it sent.
+        const QList<CartItem> heldAfter = client->openTableItems().value(self->_tableId);
+        const std::optional<QList<CartItem>> answered =
+            heldAfter.isSharedWith(heldWhenFired) ? std::nullopt : std::optional<QList<CartItem>>(heldAfter);
+        const WaiterKitchenAck::FiredQuantities fired = WaiterKitchenAck::firedQuantities(heldWhenFired, answered);
         // The unsynced flag stays as the send found it: set only when the
         // waiter edited the note meanwhile, and those edits wait for the next write.
-        self->_items = WaiterKitchenAck::applyDispatchedAck(self->_items, includeHeld, onlyCourse, outcome.dispatched,
-                                                             outcome.skipped, fired);
+        self->_items.replaceLines(WaiterKitchenAck::applyDispatchedAck(
+            self->_items.lines(), includeHeld, onlyCourse, outcome.dispatched, outcome.skipped, fired));
         self->_baseVersion = client->openTableVersionFor(self->_tableId);
     }
     co_return outcome;

@@ -112,7 +112,7 @@ bool WaiterTableOrderScreen::_canCollectPayment() const {
     return _session && _session->canCollectPayment();
 }
 
-double WaiterTableOrderScreen::_itemsTotalTtc() const { return WaiterNoteTotals::itemsTotalTtc(_items); }
+double WaiterTableOrderScreen::_itemsTotalTtc() const { return WaiterNoteTotals::itemsTotalTtc(_items.lines()); }
 
 double WaiterTableOrderScreen::_grandTotalTtc() const {
     double total = _itemsTotalTtc();
@@ -120,22 +120,19 @@ double WaiterTableOrderScreen::_grandTotalTtc() const {
     return total;
 }
 
-int WaiterTableOrderScreen::_totalArticleCount() const { return WaiterNoteTotals::totalArticleCount(_items); }
-bool WaiterTableOrderScreen::_hasHeldItems() const { return WaiterNoteTotals::hasHeldItems(_items); }
-int WaiterTableOrderScreen::_unsentImmediateCount() const { return WaiterNoteTotals::unsentImmediateCount(_items); }
-int WaiterTableOrderScreen::_unsentAllCount() const { return WaiterNoteTotals::unsentAllCount(_items); }
+int WaiterTableOrderScreen::_totalArticleCount() const { return WaiterNoteTotals::totalArticleCount(_items.lines()); }
+bool WaiterTableOrderScreen::_hasHeldItems() const { return WaiterNoteTotals::hasHeldItems(_items.lines()); }
+int WaiterTableOrderScreen::_unsentImmediateCount() const { return WaiterNoteTotals::unsentImmediateCount(_items.lines()); }
+int WaiterTableOrderScreen::_unsentAllCount() const { return WaiterNoteTotals::unsentAllCount(_items.lines()); }
 
 // ---- The note and the client ---------------------------------------------------------
 
 void WaiterTableOrderScreen::_loadItemsFromClient() {
-    QList<CartItem> loaded;
-    if (_client) {
-        const QList<CartItem> lines = _client->openTableItems().value(_tableId);
-        loaded.reserve(lines.size());
-        for (const CartItem &line : lines) loaded << line.copyWith({});
-    }
-    _items = loaded;
-    _lastSyncedItems = loaded;
+    const QList<CartItem> lines = _client ? _client->openTableItems().value(_tableId) : QList<CartItem>();
+    // The note becomes the master's lines; each keeps the identity it had here.
+    _items = WaiterNoteMerge::mirror(_items, lines, _lineKeys);
+    _base = _items;
+    _lastTakenRemote = lines;
     _baseVersion = _client ? _client->openTableVersionFor(_tableId) : std::nullopt;
 }
 
@@ -147,7 +144,7 @@ void WaiterTableOrderScreen::_onClientChanged() {
         // While a write is out the note is what is being written: the
         // write's own ending takes in what the master reports meanwhile.
         const QList<CartItem> remote = _client ? _client->openTableItems().value(_tableId) : QList<CartItem>();
-        if (!remote.isEmpty()) _mergeRemoteSentItemsIntoLocal(remote);
+        if (!remote.isEmpty() && !remote.isSharedWith(_lastTakenRemote)) _mergeRemoteItemsIntoLocal(_base, remote);
     }
     _scheduleRedraw();
     _bumpCheckRevision();
@@ -155,10 +152,11 @@ void WaiterTableOrderScreen::_onClientChanged() {
 
 void WaiterTableOrderScreen::_bumpCheckRevision() { ++_checkRevision; }
 
-void WaiterTableOrderScreen::_mergeRemoteSentItemsIntoLocal(const QList<CartItem> &remoteItems) {
-    _items = WaiterNoteMerge::mergeRemoteSent(_items, remoteItems, _lastSyncedItems);
-    // What the master holds now is the measure of the next merge.
-    _lastSyncedItems = remoteItems;
+void WaiterTableOrderScreen::_mergeRemoteItemsIntoLocal(const WaiterNote &base, const QList<CartItem> &remoteItems) {
+    WaiterNoteMerge::Merged merged = WaiterNoteMerge::merge(base, _items, remoteItems, _lineKeys);
+    _items = std::move(merged.note);
+    _base = std::move(merged.base);
+    _lastTakenRemote = remoteItems;
 }
 
 void WaiterTableOrderScreen::_noteEdited() {
@@ -200,7 +198,7 @@ void WaiterTableOrderScreen::_incrementItem(int index) {
         return;
     }
     ZelvoSoundCue::click();
-    _items[index] = line.copyWith({.quantity = line.quantity() + 1});
+    _items.replace(index, line.copyWith({.quantity = line.quantity() + 1}));
     _noteEdited();
 }
 
@@ -214,7 +212,7 @@ void WaiterTableOrderScreen::_decrementItem(int index) {
     }
     ZelvoSoundCue::click();
     if (next > kQtyEpsilon)
-        _items[index] = line.copyWith({.quantity = next});
+        _items.replace(index, line.copyWith({.quantity = next}));
     else
         _items.removeAt(index);
     _noteEdited();
@@ -229,18 +227,6 @@ void WaiterTableOrderScreen::_openVoidSentItemSheet(int) {
 void WaiterTableOrderScreen::_openCompItemSheet(int) {}
 void WaiterTableOrderScreen::_openTableActionsSheet() {}
 void WaiterTableOrderScreen::_openWaiterPayFlow() {}
-
-QSet<QString> WaiterTableOrderScreen::_lineIdentifiers() const {
-    // The lines the master holds for the table: what a fire can send. A line
-    // the waiter adds after the write is not among them.
-    QSet<QString> identifiers;
-    const QList<CartItem> held = _client ? _client->openTableItems().value(_tableId) : QList<CartItem>();
-    for (const CartItem &line : held) {
-        const QString id = line.lineId().value_or(QString()).trimmed();
-        identifiers.insert(id.isEmpty() ? line.hospitalitySignature() : id);
-    }
-    return identifiers;
-}
 
 // ---- Layout --------------------------------------------------------------------------
 
@@ -267,6 +253,8 @@ void WaiterTableOrderScreen::_buildLayout() {
     _catalogue = new WaiterCataloguePane(_body);
     connect(_catalogue, &WaiterCataloguePane::productTapped, this,
             [this](const Product &product, bool forceOptions) { _onTapProduct(product, forceOptions); });
+    connect(_catalogue, &WaiterCataloguePane::comboTapped, this,
+            [this](const ComboMenu &combo) { _openComboPickerSheet(combo); });
     _panel = new WaiterCheckPanel(_body);
     _panel->setObjectName(QStringLiteral("waiter_check_panel"));
     connect(_panel, &WaiterCheckPanel::incrementItem, this, &WaiterTableOrderScreen::_incrementItem);
@@ -329,7 +317,7 @@ CheckPanelView WaiterTableOrderScreen::_panelView(bool inSheet) const {
     view.tableName = table.numberOrName();
     view.articleCount = _totalArticleCount();
     view.guestCount = _effectiveGuestCount();
-    view.items = _items;
+    view.items = _items.lines();
     view.billiard = _activeBilliard();
     view.currencySymbol = _client ? _client->currencySymbol() : QString();
     view.grandTotal = _grandTotalTtc();
@@ -425,7 +413,7 @@ void WaiterTableOrderScreen::_redraw() {
     _phoneBar->setView(_totalArticleCount(), _unsentAllCount(), _grandTotalTtc(),
                        _client ? _client->currencySymbol() : QString(), compact);
     if (_phoneSheet) _phoneSheet->setView(_panelView(true));
-    _catalogue->setCartQuantities(WaiterCatalogueRules::quantitiesInCart(_items));
+    _catalogue->setCartQuantities(WaiterCatalogueRules::quantitiesInCart(_items.lines()));
 }
 
 void WaiterTableOrderScreen::_restyle() {

@@ -9,6 +9,7 @@
 #include "models/orders/CartItem.h"
 #include "models/orders/CourseType.h"
 #include "screens/WaiterHomeScreen.h"
+#include "state/WaiterNote.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
@@ -36,9 +37,10 @@ struct CheckPanelView;
 // The note is the screen's own copy of the table's lines. Local edits send
 // nothing; one sync step writes the whole note before a kitchen send and when
 // leaving with edits. While the note holds no edit it mirrors the client on
-// every notification; while it does, notifications only bring in what the
-// kitchen received (WaiterNoteMerge), measured against the note as last
-// written or loaded so that nothing is counted twice or lost.
+// every notification; while it does, the master's lines are taken in by one
+// three-way merge (WaiterNoteMerge) against the note as last written or
+// loaded, so that nothing is counted twice or lost. Every line keeps one local
+// identity for its whole life on the screen (WaiterNote).
 //
 // The page ends with none when the waiter leaves, or with a feedback text.
 class WaiterTableOrderScreen : public ZelvoOverlay {
@@ -49,7 +51,7 @@ public:
     ~WaiterTableOrderScreen() override;
 
     // ---- Read by the panels, the flows and the tests ----
-    const QList<CartItem> &items() const { return _items; }
+    const QList<CartItem> &items() const { return _items.lines(); }
     std::optional<qint64> baseVersion() const { return _baseVersion; }
     bool hasUnsyncedChanges() const { return _hasUnsyncedChanges; }
     bool isSendingToKitchen() const { return _isSendingToKitchen; }
@@ -78,7 +80,9 @@ public:
     void _loadItemsFromClient();
     void _onClientChanged();
     void _bumpCheckRevision();
-    void _mergeRemoteSentItemsIntoLocal(const QList<CartItem> &remoteItems);
+    // The master's lines taken in while edits wait, against `base` (the note
+    // as last written or loaded); the master's lines become the next base.
+    void _mergeRemoteItemsIntoLocal(const WaiterNote &base, const QList<CartItem> &remoteItems);
     // Writes the whole note; true when the master took it. One at a time: a
     // second call waits for the running one, then writes what is left.
     QCoro::Task<bool> _syncItemsToMaster();
@@ -92,6 +96,12 @@ public:
     QCoro::Task<> _onTapProduct(Product product, bool forceOptions = false);
     void _mergeOrAddItem(const CartItem &line);
     QCoro::Task<> _editCartItem(int index);
+
+    // ---- Set menus ----
+    QCoro::Task<> _openComboPickerSheet(ComboMenu combo);
+    // The products a slot offers, in the client's product order.
+    QList<Product> _productsForComboSlot(const ComboSlot &slot) const;
+    static qint64 _deterministicComboProductId(const QString &comboId);
 
     // ---- Kitchen sends ----
     QCoro::Task<> _sendToKitchen(bool claimHeld);
@@ -135,7 +145,6 @@ private:
     void _openCompItemSheet(int index);
     void _openTableActionsSheet();
     void _openWaiterPayFlow();
-    QSet<QString> _lineIdentifiers() const;
     // The fire of a kitchen send, after the note was written: on success the
     // lines the master held are marked as the master reports; none when the
     // screen went meanwhile.
@@ -169,9 +178,14 @@ private:
     std::optional<int> _initialGuestCount;
 
     int _checkRevision = 0;
-    QList<CartItem> _items;
-    // The note as last written to the master or loaded from it.
-    QList<CartItem> _lastSyncedItems;
+    WaiterNote::Keys _lineKeys;
+    WaiterNote _items;
+    // The note as last written to the master or loaded from it: the base of
+    // the next merge.
+    WaiterNote _base;
+    // The master's lines as last taken in: a notification that brings the
+    // same list (another table's event) has nothing to merge.
+    QList<CartItem> _lastTakenRemote;
     std::optional<qint64> _baseVersion;
     bool _hasUnsyncedChanges = false;
     bool _isSendingToKitchen = false;

@@ -3,7 +3,6 @@
 
 #include "ZelvoSatelliteClient.h"
 #include "screens/OrderLog.h"
-#include "state/WaiterNoteMerge.h"
 
 #include <QCoro/QCoroSignal>
 
@@ -45,9 +44,9 @@ QCoro::Task<bool> WaiterTableOrderScreen::_writeNoteOnce() {
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (!client) co_return false;
         const quint64 revisionAtStart = _editRevision;
-        const QList<CartItem> written = _items;
+        const WaiterNote written = _items;
         QString tableId = _tableId;
-        QList<CartItem> lines = written;
+        QList<CartItem> lines = written.lines();
         SyncTableItemsOptions options{
             .baseVersion = _baseVersion,
             .guestCount = _effectiveGuestCount(),
@@ -67,9 +66,7 @@ QCoro::Task<bool> WaiterTableOrderScreen::_writeNoteOnce() {
                 // The waiter edited the note while it was being written: keep
                 // those edits on top of what the master now holds, and write
                 // them with the next step.
-                _items = WaiterNoteMerge::adoptMasterIds(_items, master);
-                _lastSyncedItems = written;
-                _mergeRemoteSentItemsIntoLocal(master);
+                _mergeRemoteItemsIntoLocal(written, master);
                 _baseVersion = client->openTableVersionFor(_tableId);
                 qCDebug(lcWaiterOrder) << "note edited during its write; edits kept for the next write";
             }
@@ -78,7 +75,9 @@ QCoro::Task<bool> WaiterTableOrderScreen::_writeNoteOnce() {
             co_return true;
         }
         // What the master reported while the write was out.
-        if (_hasUnsyncedChanges && !master.isEmpty()) _mergeRemoteSentItemsIntoLocal(master);
+        // What the master holds now, lines of other terminals included: the
+        // retry writes them back with the waiter's edits.
+        if (_hasUnsyncedChanges && !master.isEmpty()) _mergeRemoteItemsIntoLocal(_base, master);
         const std::optional<qint64> held = client->openTableVersionFor(_tableId);
         const bool newerTab = held && (!_baseVersion || *held > *_baseVersion);
         if (_lastSyncQueued || attempt > 0 || !newerTab) break;
@@ -142,6 +141,6 @@ void WaiterTableOrderScreen::prepareForForcedClose() {
         .waiterName = _waiterName,
     };
     qCInfo(lcWaiterOrder) << "closing with unsaved note edits: one write started";
-    _client->syncTableItems(_tableId, _items, std::move(options));
+    _client->syncTableItems(_tableId, _items.lines(), std::move(options));
     _hasUnsyncedChanges = false;
 }

@@ -98,18 +98,40 @@ CartItem newLineFor(const Product &product, double effectivePrice) {
     return CartItem(product, 1, std::move(args));
 }
 
-QList<CartItem> mergeOrAddItem(QList<CartItem> items, const CartItem &line) {
+qsizetype mergeTargetFor(const QList<CartItem> &items, const CartItem &line) {
     const QString signature = line.hospitalitySignature();
     for (qsizetype i = 0; i < items.size(); ++i) {
         const CartItem &existing = items.at(i);
-        if (existing.sentToKitchenQty() > kQuantityEpsilon || existing.hospitalitySignature() != signature)
-            continue;
-        CartItem merged = existing.copyWith({.quantity = existing.quantity() + line.quantity()});
-        items[i] = std::move(merged);
+        if (existing.sentToKitchenQty() <= kQuantityEpsilon && existing.hospitalitySignature() == signature)
+            return i;
+    }
+    return -1;
+}
+
+QList<CartItem> mergeOrAddItem(QList<CartItem> items, const CartItem &line) {
+    const qsizetype at = mergeTargetFor(items, line);
+    if (at < 0) {
+        items.append(line);
         return items;
     }
-    items.append(line);
+    CartItem merged = items.at(at).copyWith({.quantity = items.at(at).quantity() + line.quantity()});
+    items[at] = std::move(merged);
     return items;
+}
+
+CartItem applyEditedLine(const CartItem &opened, const CartItem &current, const CartItem &edited) {
+    const double quantity =
+        std::max(current.sentToKitchenQty(), current.quantity() + edited.quantity() - opened.quantity());
+    CartItem::Changes changes{
+        .clearNote = !edited.note().has_value(),
+        .course = edited.course(),
+        .customUnitPriceTtc = edited.unitPriceTtc(),
+        .isHeld = edited.isHeld(),
+        .note = edited.note(),
+        .quantity = quantity,
+        .selectedModifiers = edited.selectedModifiers(),
+    };
+    return current.copyWith(changes);
 }
 
 int gridColumnsFor(int width) {

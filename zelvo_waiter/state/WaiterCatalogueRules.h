@@ -56,6 +56,16 @@ CartItem newLineFor(const Product &product, double effectivePrice);
 // Adds the units of `line` to the first unsent line with the same signature
 // (which keeps its unit price, note, options and line id), else appends it.
 QList<CartItem> mergeOrAddItem(QList<CartItem> items, const CartItem &line);
+// The position of the line that `line` merges into, or -1 (it is appended).
+qsizetype mergeTargetFor(const QList<CartItem> &items, const CartItem &line);
+
+// What the modifier sheet's result makes of the line now on the note: the
+// sheet was opened on `opened` and ended with `edited`; `current` is the same
+// line as the note holds it now (it may have gained the master's id, units or
+// sent units meanwhile). The edit's options, price, course, hold and note
+// apply; the quantity moves by what the waiter changed in the sheet, never
+// below what the kitchen has; the id and the sent quantity stay the note's.
+CartItem applyEditedLine(const CartItem &opened, const CartItem &current, const CartItem &edited);
 
 // Dish grid geometry: 4 columns from a width of 780, 3 from 520, else 2;
 // cells 184 high at a text scale of 1, 44 more per unit, scale within 1 .. 1.4.

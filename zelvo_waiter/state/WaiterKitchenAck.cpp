@@ -1,5 +1,7 @@
 #include "WaiterKitchenAck.h"
 
+#include <algorithm>
+
 namespace {
 
 // The names a line may go by in the master's lists: its identifier, its
@@ -17,6 +19,15 @@ struct LineNames {
     bool anyIn(const QSet<QString> &names) const {
         return names.contains(identifier) || (!trimmedId.isEmpty() && names.contains(trimmedId)) ||
                names.contains(signature);
+    }
+
+    std::optional<double> in(const WaiterKitchenAck::FiredQuantities &fired) const {
+        for (const QString *name : {&identifier, &trimmedId, &signature}) {
+            if (name->isEmpty()) continue;
+            const auto found = fired.constFind(*name);
+            if (found != fired.cend()) return *found;
+        }
+        return std::nullopt;
     }
 };
 
@@ -36,10 +47,25 @@ bool isNoneStationProduct(const Product &product) {
     return station && station->trimmed().toLower() == QLatin1String("none");
 }
 
+FiredQuantities firedQuantities(const QList<CartItem> &heldWhenFired,
+                                const std::optional<QList<CartItem>> &answered) {
+    QHash<QString, double> sentByMaster;
+    if (answered) {
+        for (const CartItem &line : *answered)
+            sentByMaster.insert(lineIdentifierFor(line), line.sentToKitchenQty());
+    }
+    FiredQuantities fired;
+    for (const CartItem &line : heldWhenFired) {
+        const QString identifier = lineIdentifierFor(line);
+        fired.insert(identifier, sentByMaster.value(identifier, line.quantity()));
+    }
+    return fired;
+}
+
 QList<CartItem> applyDispatchedAck(const QList<CartItem> &lines, bool includeHeld,
                                    std::optional<CourseType> onlyCourse,
                                    const std::optional<QStringList> &dispatched, const QStringList &skipped,
-                                   const std::optional<QSet<QString>> &onlyIdentifiers) {
+                                   const FiredQuantities &fired) {
     const std::optional<QSet<QString>> sent =
         dispatched ? std::optional<QSet<QString>>(toSet(*dispatched)) : std::nullopt;
     const QSet<QString> skippedSet = toSet(skipped);
@@ -48,15 +74,19 @@ QList<CartItem> applyDispatchedAck(const QList<CartItem> &lines, bool includeHel
     result.reserve(lines.size());
     for (const CartItem &line : lines) {
         const LineNames names(line);
+        const std::optional<double> wentOut = names.in(fired);
         const bool unchanged = (onlyCourse && line.course() != *onlyCourse) ||
                                (line.isHeld() && !includeHeld) || names.anyIn(skippedSet) ||
                                isNoneStationProduct(line.product()) || (sent && !names.anyIn(*sent)) ||
-                               (onlyIdentifiers && !names.anyIn(*onlyIdentifiers));
+                               !wentOut || *wentOut <= 1e-6;
         if (unchanged) {
             result.append(line);
             continue;
         }
-        CartItem::Changes changes{.sentToKitchenQty = line.quantity()};
+        // The kitchen may hold more than the note shows (a unit taken off
+        // while the fire was out): the line never shows fewer than were sent.
+        CartItem::Changes changes{.quantity = std::max(line.quantity(), *wentOut),
+                                  .sentToKitchenQty = *wentOut};
         if (includeHeld) changes.isHeld = false;
         result.append(line.copyWith(changes));
     }

@@ -4,6 +4,7 @@
 #include "models/orders/CartItem.h"
 #include "models/orders/CourseType.h"
 
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -24,21 +25,27 @@ QString lineIdentifierFor(const CartItem &line);
 // by no station; a product without a station is not one of them.
 bool isNoneStationProduct(const Product &product);
 
+// How much of each line a fire took to the kitchen, by the line's identifier:
+// the master's own sent quantity where its answer gave the lines
+// (`answered`), else the quantity the line had on the master when the fire
+// left (`heldWhenFired`). Only lines the master held then can have gone.
+using FiredQuantities = QHash<QString, double>;
+FiredQuantities firedQuantities(const QList<CartItem> &heldWhenFired,
+                                const std::optional<QList<CartItem>> &answered);
+
 // The lines, same length and order, with each line the fire covered marked
-// fully sent (and its hold cleared when held lines were claimed).
+// sent for what went out in that fire (and its hold cleared when held lines
+// were claimed); a unit added while the fire was out stays to send.
 //
 // A line stays as it is when it belongs to another course than `onlyCourse`,
 // is held while `includeHeld` is false, is named in `skipped`, has a product
-// of no station, or is absent from `dispatched`. `dispatched` none means the
-// master did not say which lines it sent: every line passing the other rules
-// is marked; an empty list marks none.
-//
-// `onlyIdentifiers`, when given, restricts the marking to the lines named in
-// it (by identifier, trimmed id or signature): the lines of the note when the
-// send began, so that a line added while the fire ran is never taken as sent.
+// of no station, is absent from `dispatched`, or is not in `fired` (by
+// identifier, trimmed id or signature). `dispatched` none means the master
+// did not say which lines it sent: every line passing the other rules is
+// marked; an empty list marks none.
 QList<CartItem> applyDispatchedAck(const QList<CartItem> &lines, bool includeHeld,
                                    std::optional<CourseType> onlyCourse,
                                    const std::optional<QStringList> &dispatched, const QStringList &skipped,
-                                   const std::optional<QSet<QString>> &onlyIdentifiers = std::nullopt);
+                                   const FiredQuantities &fired);
 
 } // namespace WaiterKitchenAck

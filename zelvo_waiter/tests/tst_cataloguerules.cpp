@@ -217,6 +217,43 @@ private slots:
         QCOMPARE(items.at(1).quantity(), 1.0);
     }
 
+    // The sheet was opened on a line of 1; the line moved on while it was open.
+    void editedLineApplies_data() {
+        QTest::addColumn<double>("currentQuantity");
+        QTest::addColumn<double>("currentSent");
+        QTest::addColumn<double>("editedQuantity");
+        QTest::addColumn<double>("quantity");
+        QTest::newRow("nothing moved: the sheet's quantity") << 1.0 << 0.0 << 3.0 << 3.0;
+        QTest::newRow("a unit merged in meanwhile stays") << 2.0 << 0.0 << 3.0 << 4.0;
+        QTest::newRow("never below what the kitchen has") << 2.0 << 2.0 << 1.0 << 2.0;
+    }
+    void editedLineApplies() {
+        QFETCH(double, currentQuantity);
+        QFETCH(double, currentSent);
+        QFETCH(double, editedQuantity);
+        QFETCH(double, quantity);
+        const Product tea = menu().at(4);
+        const CartItem opened = line(tea, 1);
+        CartItem::Args now;
+        now.lineId = QStringLiteral("m7");
+        now.sentToKitchenQty = currentSent;
+        now.note = QStringLiteral("Bien chaud");
+        CartItem::Args sheet;
+        sheet.customUnitPriceTtc = 13.5;
+        sheet.course = CourseType::dessert;
+        sheet.isHeld = true;
+        const CartItem result =
+            rules::applyEditedLine(opened, line(tea, currentQuantity, now), line(tea, editedQuantity, sheet));
+        QCOMPARE(result.quantity(), quantity);
+        QCOMPARE(result.sentToKitchenQty(), currentSent);
+        QCOMPARE(result.lineId(), std::optional<QString>(QStringLiteral("m7")));
+        // The sheet's values: its empty note field clears the note.
+        QCOMPARE(result.note(), std::optional<QString>());
+        QCOMPARE(result.unitPriceTtc(), 13.5);
+        QCOMPARE(result.course(), CourseType::dessert);
+        QVERIFY(result.isHeld());
+    }
+
     void matchingGroups() {
         const Product salad = menu().at(0);
         const QList<ModifierGroup> groups{

@@ -1,6 +1,7 @@
-// Which lines of the note the kitchen holds after a fire: dispatched ids,
-// held lines, no-station products, the master's silence or empty list, the
-// course of a course send and the lines that existed when the send began.
+// Which lines of the note the kitchen holds after a fire, and how much of
+// each: dispatched ids, held lines, no-station products, the master's silence
+// or empty list, the course of a course send, and what went out in the fire
+// (the master's lines when it left, or its answer's sent quantities).
 #include "state/WaiterKitchenAck.h"
 
 #include <QTest>
@@ -37,14 +38,17 @@ QString states(const QList<CartItem> &lines) {
 
 using OptionalList = std::optional<QStringList>;
 using OptionalCourse = std::optional<CourseType>;
-using OptionalSet = std::optional<QSet<QString>>;
+using Fired = WaiterKitchenAck::FiredQuantities;
+
+// The fire took every line whole, as the master held them when it left.
+Fired whole(const QList<CartItem> &lines) { return WaiterKitchenAck::firedQuantities(lines, std::nullopt); }
 
 } // namespace
 
 Q_DECLARE_METATYPE(QList<CartItem>)
 Q_DECLARE_METATYPE(OptionalList)
 Q_DECLARE_METATYPE(OptionalCourse)
-Q_DECLARE_METATYPE(OptionalSet)
+Q_DECLARE_METATYPE(Fired)
 
 class TestKitchenAck : public QObject {
     Q_OBJECT
@@ -86,69 +90,72 @@ private slots:
         QTest::addColumn<OptionalCourse>("course");
         QTest::addColumn<OptionalList>("dispatched");
         QTest::addColumn<QStringList>("skipped");
-        QTest::addColumn<OptionalSet>("only");
+        QTest::addColumn<Fired>("fired");
         QTest::addColumn<QString>("expected");
 
         const QList<CartItem> two{line(1, 2), line(2, 3, {}, 1)};
         QTest::newRow("dispatched ids, trimmed, mark")
             << two << false << OptionalCourse() << OptionalList(QStringList{"L1", "L2"}) << QStringList()
-            << OptionalSet() << "SS";
+            << whole(two) << "SS";
         QTest::newRow("an id not dispatched stays")
             << two << false << OptionalCourse() << OptionalList(QStringList{"L2", "L9"}) << QStringList()
-            << OptionalSet() << "-S";
+            << whole(two) << "-S";
         const CartItem noId = line(3, 1, QStringLiteral("x"));
         QTest::newRow("a line without id is named by its signature")
             << QList<CartItem>{noId, line(4, 1)} << false << OptionalCourse()
-            << OptionalList(QStringList{noId.hospitalitySignature()}) << QStringList() << OptionalSet()
-            << "S-";
+            << OptionalList(QStringList{noId.hospitalitySignature()}) << QStringList()
+            << whole({noId, line(4, 1)}) << "S-";
 
         const QList<CartItem> heldAndNot{line(1, 2, QStringLiteral("h")), line(2, 1)};
         QTest::newRow("held line kept back when not claiming")
             << heldAndNot << false << OptionalCourse() << OptionalList(QStringList{"L1", "L2"})
-            << QStringList() << OptionalSet() << "-HS";
+            << QStringList() << whole(heldAndNot) << "-HS";
         QTest::newRow("claiming marks the held line and clears its hold")
             << heldAndNot << true << OptionalCourse() << OptionalList(QStringList{"L1", "L2"})
-            << QStringList() << OptionalSet() << "SS";
+            << QStringList() << whole(heldAndNot) << "SS";
 
         const QList<CartItem> withNone{line(1, 1, QStringLiteral("n")), line(2, 1)};
         QTest::newRow("no-station product never marked, even dispatched")
             << withNone << false << OptionalCourse() << OptionalList(QStringList{"L1", "L2"}) << QStringList()
-            << OptionalSet() << "-S";
+            << whole(withNone) << "-S";
         QTest::newRow("no-station product never marked when the master is silent")
-            << withNone << true << OptionalCourse() << OptionalList() << QStringList() << OptionalSet()
+            << withNone << true << OptionalCourse() << OptionalList() << QStringList() << whole(withNone)
             << "-S";
 
         const QList<CartItem> mixed{line(1, 1), line(2, 2, QStringLiteral("h")),
                                     line(3, 1, QStringLiteral("d")), line(4, 1, QStringLiteral("x"))};
         QTest::newRow("master silent: every eligible line marked")
-            << mixed << false << OptionalCourse() << OptionalList() << QStringList() << OptionalSet()
+            << mixed << false << OptionalCourse() << OptionalList() << QStringList() << whole(mixed)
             << "S-HSS";
         QTest::newRow("empty dispatched list: nothing marked")
             << mixed << true << OptionalCourse() << OptionalList(QStringList()) << QStringList()
-            << OptionalSet() << "--H--";
+            << whole(mixed) << "--H--";
 
         const QList<CartItem> courses{line(1, 1), line(2, 1, QStringLiteral("dh")),
                                       line(3, 2, QStringLiteral("d"), 1)};
         QTest::newRow("course send marks only that course, held included")
             << courses << true << OptionalCourse(CourseType::dessert) << OptionalList() << QStringList()
-            << OptionalSet() << "-SS";
+            << whole(courses) << "-SS";
         QTest::newRow("course send with ids")
             << courses << true << OptionalCourse(CourseType::dessert) << OptionalList(QStringList{"L1", "L3"})
-            << QStringList() << OptionalSet() << "--HS";
+            << QStringList() << whole(courses) << "--HS";
 
         QTest::newRow("skipped by id even when dispatched")
             << two << false << OptionalCourse() << OptionalList(QStringList{"L1", "L2"}) << QStringList{"L1"}
-            << OptionalSet() << "-S";
+            << whole(two) << "-S";
         QTest::newRow("skipped by signature when the master is silent")
             << QList<CartItem>{noId, line(4, 1)} << false << OptionalCourse() << OptionalList()
-            << QStringList{noId.hospitalitySignature()} << OptionalSet() << "-S";
+            << QStringList{noId.hospitalitySignature()} << whole({noId, line(4, 1)}) << "-S";
 
-        QTest::newRow("only the lines there when the send began")
+        QTest::newRow("only the lines the master held when the fire left")
             << QList<CartItem>{line(1, 1), line(2, 1), noId} << false << OptionalCourse() << OptionalList()
-            << QStringList() << OptionalSet(QSet<QString>{"L2", noId.hospitalitySignature()}) << "-SS";
-        QTest::newRow("an empty start set marks none")
-            << two << false << OptionalCourse() << OptionalList() << QStringList()
-            << OptionalSet(QSet<QString>()) << "-s";
+            << QStringList() << whole({line(2, 1), noId}) << "-SS";
+        QTest::newRow("nothing held when the fire left marks none")
+            << two << false << OptionalCourse() << OptionalList() << QStringList() << Fired() << "-s";
+        // A second unit tapped while the fire was out: only the first went.
+        QTest::newRow("a unit added while the fire was out stays to send")
+            << QList<CartItem>{line(1, 2)} << false << OptionalCourse() << OptionalList(QStringList{"L1"})
+            << QStringList() << whole({line(1, 1)}) << "s";
     }
     void marks() {
         QFETCH(QList<CartItem>, lines);
@@ -156,10 +163,10 @@ private slots:
         QFETCH(OptionalCourse, course);
         QFETCH(OptionalList, dispatched);
         QFETCH(QStringList, skipped);
-        QFETCH(OptionalSet, only);
+        QFETCH(Fired, fired);
         QFETCH(QString, expected);
         const QList<CartItem> result =
-            WaiterKitchenAck::applyDispatchedAck(lines, includeHeld, course, dispatched, skipped, only);
+            WaiterKitchenAck::applyDispatchedAck(lines, includeHeld, course, dispatched, skipped, fired);
         QCOMPARE(result.size(), lines.size());
         QCOMPARE(states(result), expected);
         for (int i = 0; i < result.size(); ++i) {
@@ -167,6 +174,33 @@ private slots:
             QCOMPARE(result[i].quantity(), lines[i].quantity());
             QCOMPARE(result[i].lineId(), lines[i].lineId());
         }
+    }
+
+    void firedQuantities_data() {
+        QTest::addColumn<QList<CartItem>>("heldWhenFired");
+        QTest::addColumn<std::optional<QList<CartItem>>>("answered");
+        QTest::addColumn<double>("sent");
+        QTest::newRow("no lines in the answer: the quantity when it left")
+            << QList<CartItem>{line(1, 3, {}, 1)} << std::optional<QList<CartItem>>() << 3.0;
+        QTest::newRow("the answer's own sent quantity")
+            << QList<CartItem>{line(1, 3, {}, 1)} << std::optional<QList<CartItem>>(QList<CartItem>{line(1, 3, {}, 2)})
+            << 2.0;
+        QTest::newRow("a line the answer leaves out: the quantity when it left")
+            << QList<CartItem>{line(1, 2)} << std::optional<QList<CartItem>>(QList<CartItem>{line(2, 1, {}, 1)})
+            << 2.0;
+    }
+    void firedQuantities() {
+        QFETCH(QList<CartItem>, heldWhenFired);
+        QFETCH(std::optional<QList<CartItem>>, answered);
+        QFETCH(double, sent);
+        const Fired fired = WaiterKitchenAck::firedQuantities(heldWhenFired, answered);
+        QCOMPARE(fired.size(), 1);
+        QCOMPARE(fired.value(QStringLiteral("L1")), sent);
+        // The note shows 5 by now (units tapped during the fire): only `sent` went.
+        const QList<CartItem> marked =
+            WaiterKitchenAck::applyDispatchedAck({line(1, 5, {}, 1)}, false, std::nullopt, std::nullopt, {}, fired);
+        QCOMPARE(marked[0].sentToKitchenQty(), sent);
+        QCOMPARE(marked[0].quantity(), 5.0);
     }
 
     void markedLineKeepsEverythingElse() {
@@ -180,10 +214,10 @@ private slots:
         args.lineId = QStringLiteral("L7");
         const CartItem before(Product(Product::Fields{.id = 7, .priceTtc = 12.5}), 2.5, args);
         const QList<CartItem> after =
-            WaiterKitchenAck::applyDispatchedAck({before}, false, std::nullopt, QStringList{"L7"}, {});
+            WaiterKitchenAck::applyDispatchedAck({before}, false, std::nullopt, QStringList{"L7"}, {}, whole({before}));
         QCOMPARE(after[0].sentToKitchenQty(), 0.0); // held, not claimed
         const QList<CartItem> claimed =
-            WaiterKitchenAck::applyDispatchedAck({before}, true, std::nullopt, QStringList{"L7"}, {});
+            WaiterKitchenAck::applyDispatchedAck({before}, true, std::nullopt, QStringList{"L7"}, {}, whole({before}));
         const CartItem &c = claimed[0];
         QCOMPARE(c.sentToKitchenQty(), 2.5);
         QVERIFY(!c.isHeld());

@@ -2,20 +2,21 @@
 // the held lines claimed, one course, and each way a send can end.
 #include "OrderScreenFixture.h"
 
+#include <QAbstractButton>
 #include <QTest>
 
 using namespace waitertest;
 
 namespace {
 
-QJsonObject withTab(const QJsonArray &items) {
-    QJsonObject snapshot = orderSnapshot();
-    QJsonArray tabs = snapshot.value("open_order_tabs").toArray();
-    QJsonObject tab = tabs.at(0).toObject();
-    tab.insert("items", items);
-    tabs.replace(0, tab);
-    snapshot.insert("open_order_tabs", tabs);
-    return snapshot;
+// The master's line of that product on the table's tab: "<quantity>/<sent>".
+QString masterLine(const FakeOpenTabs &tabs, qint64 productId) {
+    for (const QJsonValue &value : tabs.tab(QStringLiteral("t2")).items) {
+        const QJsonObject line = value.toObject();
+        if (line.value("product_id").toInteger() == productId)
+            return QStringLiteral("%1/%2").arg(line.value("quantity").toDouble()).arg(line.value("sent_to_kitchen_qty").toDouble());
+    }
+    return QStringLiteral("<none>");
 }
 
 QJsonObject held(QJsonObject line) {
@@ -39,6 +40,8 @@ private slots:
     void nothingToSend();
     void unreachableMasterKeepsTheEdits();
     void aSecondTapDuringASendDoesNothing();
+    void unitAddedDuringASendStaysToSend_data();
+    void unitAddedDuringASendStaysToSend();
 };
 
 void TestOrderKitchen::sendsTheNoteAndMarksWhatWasDispatched() {
@@ -57,7 +60,7 @@ void TestOrderKitchen::sendsTheNoteAndMarksWhatWasDispatched() {
 
 void TestOrderKitchen::heldLinesWaitUntilClaimed() {
     OrderScreenFixture f("t2", QSize(1280, 800), false,
-                         withTab({held(tabLine("h1", 3, "Salade niçoise", 1, 0, 12, "starter")),
+                         withT2Lines({held(tabLine("h1", 3, "Salade niçoise", 1, 0, 12, "starter")),
                                   tabLine("u1", 2, "Thé à la menthe", 1, 0, 10, "drinks")}));
     QVERIFY(f.ready);
     QVERIFY(f.key("claim_held_course_btn"));
@@ -69,7 +72,7 @@ void TestOrderKitchen::heldLinesWaitUntilClaimed() {
 
 void TestOrderKitchen::claimSendsHeldLinesToo() {
     OrderScreenFixture f("t2", QSize(1280, 800), false,
-                         withTab({held(tabLine("h1", 3, "Salade niçoise", 1, 0, 12, "starter")),
+                         withT2Lines({held(tabLine("h1", 3, "Salade niçoise", 1, 0, 12, "starter")),
                                   tabLine("u1", 2, "Thé à la menthe", 1, 0, 10, "drinks")}));
     QVERIFY(f.ready);
     f.tap("claim_held_course_btn");
@@ -102,7 +105,7 @@ void TestOrderKitchen::answerWithoutIdsMarksEveryEligibleLine() {
 
 void TestOrderKitchen::courseSendMarksOnlyThatCourse() {
     OrderScreenFixture f("t2", QSize(1280, 800), false,
-                         withTab({held(tabLine("h1", 3, "Salade niçoise", 2, 0, 12, "starter")),
+                         withT2Lines({held(tabLine("h1", 3, "Salade niçoise", 2, 0, 12, "starter")),
                                   tabLine("u1", 1, "Tajine", 1, 0, 20, "main")}));
     QVERIFY(f.ready);
     auto run = uitest::start(f.screen->_openFireCourseSheet());
@@ -178,6 +181,46 @@ void TestOrderKitchen::aSecondTapDuringASendDoesNothing() {
     QTRY_VERIFY(!f.screen->isSendingToKitchen());
     QCOMPARE(f.tabs.writeCount(), 1);
     QCOMPARE(f.tabs.fireCount(), 1);
+}
+
+void TestOrderKitchen::unitAddedDuringASendStaysToSend_data() {
+    QTest::addColumn<bool>("duringWrite");
+    QTest::newRow("while the write is out") << true;
+    QTest::newRow("while the fire is out") << false;
+}
+
+void TestOrderKitchen::unitAddedDuringASendStaysToSend() {
+    QFETCH(bool, duringWrite);
+    OrderScreenFixture f;
+    QVERIFY(f.ready);
+    f.tap("dish_card_3");
+    (duringWrite ? f.tabs.writeDelayMs : f.tabs.fireDelayMs) = 300;
+    f.tap("fire_kitchen_btn");
+    if (duringWrite)
+        QTRY_COMPARE(f.tabs.writeCount(), 1);
+    else
+        QTRY_COMPARE(f.tabs.fireCount(), 1);
+    QVERIFY(f.screen->isSendingToKitchen());
+    // A second salad, while the first is on its way to the kitchen.
+    f.tap("dish_card_3");
+    QTRY_VERIFY(!f.screen->isSendingToKitchen());
+    QCOMPARE(f.tabs.fireCount(), 1);
+    QCOMPARE(masterLine(f.tabs, 3), QStringLiteral("1/1"));
+    // Only the first went out: the second stays to send, and the button offers it.
+    QCOMPARE(f.note(), QStringLiteral("Tajine:1/1 Salade niçoise:2/1"));
+    QVERIFY(f.screen->hasUnsyncedChanges());
+    auto *send = qobject_cast<QAbstractButton *>(f.key("fire_kitchen_btn"));
+    QVERIFY(send);
+    QCOMPARE(send->text(), QStringLiteral("Envoyer Cuisine (1)"));
+    QVERIFY(send->isEnabled());
+    // The next send takes it to the kitchen.
+    f.tabs.writeDelayMs = f.tabs.fireDelayMs = 0;
+    f.tap("fire_kitchen_btn");
+    QTRY_COMPARE(f.tabs.fireCount(), 2);
+    QTRY_VERIFY(!f.screen->isSendingToKitchen());
+    QCOMPARE(masterLine(f.tabs, 3), QStringLiteral("2/2"));
+    QCOMPARE(f.note(), QStringLiteral("Tajine:1/1 Salade niçoise:2/2"));
+    QVERIFY(!f.screen->hasUnsyncedChanges());
 }
 
 QTEST_MAIN(TestOrderKitchen)

@@ -1,6 +1,7 @@
 // The order screen's note against the fake master: loading and following the
 // client, the sync step (taken, refused, rebased, queued offline, edited
-// while out, one at a time), leaving, the steppers and adding dishes.
+// while out, one at a time), other terminals' lines kept through a rebase,
+// leaving, the steppers, adding dishes, and an edit that outlives a send.
 #include "OrderScreenFixture.h"
 
 #include "widgets/order/WaiterSyncErrorBanner.h"
@@ -15,6 +16,19 @@ const QString kLeaveBanner =
     QStringLiteral("Impossible de synchroniser les modifications de la note avec la caisse principale.");
 const QString kLeaveError = QStringLiteral("Échec de synchronisation de la note avec la caisse principale.");
 
+// "<label>:<quantity>/<sent>" per line of the master's tab of t2.
+QString masterNote(const FakeOpenTabs &tabs) {
+    QStringList parts;
+    for (const QJsonValue &value : tabs.tab(QStringLiteral("t2")).items) {
+        const QJsonObject line = value.toObject();
+        parts << QStringLiteral("%1:%2/%3")
+                     .arg(line.value("product_label").toString())
+                     .arg(line.value("quantity").toDouble())
+                     .arg(line.value("sent_to_kitchen_qty").toDouble());
+    }
+    return parts.join(QLatin1Char(' '));
+}
+
 } // namespace
 
 class TestOrderScreen : public QObject {
@@ -26,12 +40,17 @@ private slots:
     void refusedWriteShowsTheBannerAndQuitCloses();
     void queuedWriteSaysNothingReachedTheKitchen();
     void conflictIsRebasedOnTheNewerTabAndRetriedOnce();
-    void remoteSentLinesMergeIntoEdits();
+    void remoteLinesMergeIntoEdits();
     void editsDuringTheWriteAreKept();
     void oneWriteAtATime();
     void steppers();
     void addingDishes();
     void forcedCloseWritesOnce();
+    void otherTerminalsLinesSurviveTheRebase_data();
+    void otherTerminalsLinesSurviveTheRebase();
+    void editDuringASendChangesTheSameLine_data();
+    void editDuringASendChangesTheSameLine();
+    void editOfALineRemovedMeanwhileChangesNothing();
 };
 
 void TestOrderScreen::loadsAndFollowsTheMasterWithoutEdits() {
@@ -125,7 +144,7 @@ void TestOrderScreen::conflictIsRebasedOnTheNewerTabAndRetriedOnce() {
     QCOMPARE(f.tabs.tab("t2").items.size(), 3);
 }
 
-void TestOrderScreen::remoteSentLinesMergeIntoEdits() {
+void TestOrderScreen::remoteLinesMergeIntoEdits() {
     OrderScreenFixture f;
     QVERIFY(f.ready);
     f.tap("check_inc_1");
@@ -135,10 +154,11 @@ void TestOrderScreen::remoteSentLinesMergeIntoEdits() {
     f.tabs.changeElsewhere("t2", QJsonArray{tabLine("l1", 1, "Tajine", 2, 2, 20)});
     QTRY_COMPARE(f.note(), QStringLiteral("Tajine:4/2"));
     QVERIFY(f.screen->hasUnsyncedChanges());
-    // A nothing-sent line of the master does not show while edits wait.
+    // A dish another terminal added shows at once, sent or not, and the
+    // waiter's own units stay as they were.
     f.tabs.changeElsewhere("t2", QJsonArray{tabLine("l1", 1, "Tajine", 2, 2, 20), tabLine("l8", 4, "Couscous", 1, 0, 25)});
-    f.settle();
-    QCOMPARE(f.note(), QStringLiteral("Tajine:4/2"));
+    QTRY_COMPARE(f.note(), QStringLiteral("Tajine:4/2 Couscous:1/0"));
+    QVERIFY(f.screen->hasUnsyncedChanges());
 }
 
 void TestOrderScreen::editsDuringTheWriteAreKept() {
@@ -179,13 +199,9 @@ void TestOrderScreen::oneWriteAtATime() {
 }
 
 void TestOrderScreen::steppers() {
-    QJsonObject snapshot = orderSnapshot();
-    QJsonArray tabs = snapshot.value("open_order_tabs").toArray();
-    QJsonObject tab = tabs.at(0).toObject();
-    tab.insert("items", QJsonArray{tabLine("l1", 1, "Tajine", 2, 1, 20), tabLine("l2", 3, "Salade niçoise", 1.5, 0, 12),
-                                   tabLine("l3", 4, "Couscous", 1, 0, 25), tabLine("l5", 5, "Crème brûlée", 1, 0, 8)});
-    tabs.replace(0, tab);
-    snapshot.insert("open_order_tabs", tabs);
+    const QJsonObject snapshot =
+        withT2Lines({tabLine("l1", 1, "Tajine", 2, 1, 20), tabLine("l2", 3, "Salade niçoise", 1.5, 0, 12),
+                     tabLine("l3", 4, "Couscous", 1, 0, 25), tabLine("l5", 5, "Crème brûlée", 1, 0, 8)});
     OrderScreenFixture f("t2", QSize(1280, 800), false, snapshot);
     QVERIFY(f.ready);
     // The one couscous, not sent yet, leaves the note.
@@ -236,6 +252,111 @@ void TestOrderScreen::forcedCloseWritesOnce() {
     QTRY_VERIFY(f.closed());
     QTRY_COMPARE(f.tabs.writeCount(), 1);
     QCOMPARE(f.tabs.tab("t2").items.size(), 2);
+}
+
+void TestOrderScreen::otherTerminalsLinesSurviveTheRebase_data() {
+    QTest::addColumn<QJsonArray>("start");
+    QTest::addColumn<QJsonArray>("elsewhere");
+    QTest::addColumn<QString>("noteAfterEvent");
+    QTest::addColumn<QString>("masterAfterLeaving");
+    // A couscous taken on another terminal, not sent yet, while a salad waits here.
+    QTest::newRow("added elsewhere")
+        << QJsonArray{tabLine("l1", 1, "Tajine", 1, 1, 20)}
+        << QJsonArray{tabLine("l1", 1, "Tajine", 1, 1, 20), tabLine("l8", 4, "Couscous", 1, 0, 25)}
+        << QStringLiteral("Tajine:1/1 Salade niçoise:1/0 Couscous:1/0")
+        << QStringLiteral("Tajine:1/1 Salade niçoise:1/0 Couscous:1/0");
+    // The couscous this screen loaded is taken off on another terminal.
+    QTest::newRow("removed elsewhere")
+        << QJsonArray{tabLine("l1", 1, "Tajine", 1, 1, 20), tabLine("l8", 4, "Couscous", 1, 0, 25)}
+        << QJsonArray{tabLine("l1", 1, "Tajine", 1, 1, 20)} << QStringLiteral("Tajine:1/1 Salade niçoise:1/0")
+        << QStringLiteral("Tajine:1/1 Salade niçoise:1/0");
+    // Another terminal adds a second unit to the loaded couscous line.
+    QTest::newRow("units added elsewhere")
+        << QJsonArray{tabLine("l1", 1, "Tajine", 1, 1, 20), tabLine("l8", 4, "Couscous", 1, 0, 25)}
+        << QJsonArray{tabLine("l1", 1, "Tajine", 1, 1, 20), tabLine("l8", 4, "Couscous", 2, 0, 25)}
+        << QStringLiteral("Tajine:1/1 Couscous:2/0 Salade niçoise:1/0")
+        << QStringLiteral("Tajine:1/1 Couscous:2/0 Salade niçoise:1/0");
+}
+
+void TestOrderScreen::otherTerminalsLinesSurviveTheRebase() {
+    QFETCH(QJsonArray, start);
+    QFETCH(QJsonArray, elsewhere);
+    QFETCH(QString, noteAfterEvent);
+    QFETCH(QString, masterAfterLeaving);
+    OrderScreenFixture f("t2", QSize(1280, 800), false, withT2Lines(start));
+    QVERIFY(f.ready);
+    f.tap("dish_card_3");
+    QVERIFY(f.screen->hasUnsyncedChanges());
+    f.tabs.changeElsewhere("t2", elsewhere);
+    QTRY_COMPARE(f.note(), noteAfterEvent);
+    // The write rests on the version loaded: refused, rebased, written again.
+    f.tap("table_order_back_btn");
+    QTRY_VERIFY(f.closed());
+    QCOMPARE(f.tabs.writeCount(), 2);
+    QCOMPARE(masterNote(f.tabs), masterAfterLeaving);
+}
+
+void TestOrderScreen::editDuringASendChangesTheSameLine_data() {
+    QTest::addColumn<bool>("fireRefused");
+    QTest::addColumn<QString>("noteAfter");
+    QTest::addColumn<QString>("kitchenNote");
+    QTest::addColumn<QString>("message");
+    // The write gives the salad its id; the fire is refused, so it stays to send.
+    QTest::newRow("the write names the line")
+        << true << QStringLiteral("Tajine:1/1 Salade niçoise:1/0") << QStringLiteral("Sans sel") << QString();
+    // The salad reaches the kitchen as it was: the edit comes too late.
+    QTest::newRow("the fire sends the line")
+        << false << QStringLiteral("Tajine:1/1 Salade niçoise:1/1") << QString()
+        << QStringLiteral("Ligne déjà envoyée en cuisine.");
+}
+
+void TestOrderScreen::editDuringASendChangesTheSameLine() {
+    QFETCH(bool, fireRefused);
+    QFETCH(QString, noteAfter);
+    QFETCH(QString, kitchenNote);
+    QFETCH(QString, message);
+    OrderScreenFixture f;
+    QVERIFY(f.ready);
+    f.tap("dish_card_3");
+    f.tabs.writeDelayMs = 300;
+    f.tabs.refuseFires = fireRefused;
+    f.tap("fire_kitchen_btn");
+    QTRY_COMPARE(f.tabs.writeCount(), 1);
+    f.tap("check_options_3");
+    QTRY_VERIFY(f.key("modifier_confirm_btn"));
+    f.tap("modifier_quick_note_0");
+    QTRY_VERIFY(!f.screen->isSendingToKitchen());
+    f.tap("modifier_confirm_btn");
+    QTRY_VERIFY(!f.key("modifier_confirm_btn"));
+    f.settle();
+    QCOMPARE(f.note(), noteAfter);
+    const CartItem salad = f.screen->items().at(1);
+    QCOMPARE(salad.note().value_or(QString()), kitchenNote);
+    QVERIFY(salad.lineId().value_or(QString()).startsWith(QLatin1Char('m')));
+    if (!message.isEmpty()) QCOMPARE(f.messageText(), message);
+    // Leaving writes one salad, never a second copy beside the first.
+    f.tabs.writeDelayMs = 0;
+    f.tap("table_order_back_btn");
+    QTRY_VERIFY(f.closed());
+    QCOMPARE(masterNote(f.tabs), noteAfter);
+}
+
+void TestOrderScreen::editOfALineRemovedMeanwhileChangesNothing() {
+    OrderScreenFixture f("t2", QSize(1280, 800), false,
+                         withT2Lines({tabLine("l1", 1, "Tajine", 1, 1, 20), tabLine("l2", 3, "Salade niçoise", 1, 0, 12)}));
+    QVERIFY(f.ready);
+    f.tap("check_options_3");
+    QTRY_VERIFY(f.key("modifier_confirm_btn"));
+    // Another terminal takes the salad off while the sheet is open.
+    f.tabs.changeElsewhere("t2", QJsonArray{tabLine("l1", 1, "Tajine", 1, 1, 20)});
+    QTRY_COMPARE(f.note(), QStringLiteral("Tajine:1/1"));
+    f.tap("modifier_quick_note_0");
+    f.tap("modifier_confirm_btn");
+    QTRY_VERIFY(!f.key("modifier_confirm_btn"));
+    f.settle();
+    QCOMPARE(f.messageText(), QStringLiteral("Cette ligne n'est plus sur la note : rien n'a été modifié."));
+    QCOMPARE(f.note(), QStringLiteral("Tajine:1/1"));
+    QVERIFY(!f.screen->hasUnsyncedChanges());
 }
 
 QTEST_MAIN(TestOrderScreen)

@@ -102,7 +102,7 @@ FakeReply FakeOpenTabs::_fire(const FakeRequest &request) {
                        {QStringLiteral("items"), tab.items},
                        {QStringLiteral("skipped_none_station_ids"), skipped}};
     if (reportDispatched) answer.insert(QStringLiteral("dispatched_line_ids"), dispatched);
-    return FakeReply::json(200, answer);
+    return FakeReply::json(200, answer).after(fireDelayMs);
 }
 
 } // namespace waitertest

@@ -35,6 +35,7 @@ public:
     bool refuseFires = false;        // the fire is refused
     bool reportDispatched = true;    // false: the fire's answer carries no list of ids
     int writeDelayMs = 0;            // the write's answer waits this long
+    int fireDelayMs = 0;             // the fire's answer waits this long (the lines are fired at once)
     QStringList noneStationProducts; // product ids (text) that no station prepares
 
     int writeCount() const { return _writes; }

@@ -74,6 +74,15 @@ QJsonObject orderSnapshot() {
                        {"pricing_rules", rules},      {"open_order_tabs", tabs}};
 }
 
+QJsonObject withT2Lines(const QJsonArray &items, QJsonObject snapshot) {
+    QJsonArray tabs = snapshot.value("open_order_tabs").toArray();
+    QJsonObject tab = tabs.at(0).toObject();
+    tab.insert("items", items);
+    tabs.replace(0, tab);
+    snapshot.insert("open_order_tabs", tabs);
+    return snapshot;
+}
+
 OrderScreenFixture::OrderScreenFixture(const QString &tableId, QSize size, bool dark, const QJsonObject &snapshot) {
     for (const QJsonValue &value : snapshot.value("open_order_tabs").toArray()) {
         const QJsonObject tab = value.toObject();

@@ -29,6 +29,8 @@ QJsonObject tabLine(const QString &lineId, qint64 productId, const QString &labe
 // prepared by no station ("Eau", id 6), one with a required cooking choice
 // ("Entrecôte", id 7), and a happy-hour price on "Mojito" (id 8).
 QJsonObject orderSnapshot();
+// `snapshot` with these lines on the open tab of t2.
+QJsonObject withT2Lines(const QJsonArray &items, QJsonObject snapshot = orderSnapshot());
 
 // A window with the overlay host, an empty page 0, and the order screen of
 // `tableId` pushed over it, on a client linked to the fake master (whose open

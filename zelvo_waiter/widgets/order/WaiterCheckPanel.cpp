@@ -10,6 +10,7 @@
 #include "widgets/order/WaiterBilliardCheckLine.h"
 #include "widgets/order/WaiterCheckItemRow.h"
 #include "widgets/order/WaiterCheckLabels.h"
+#include "widgets/WaiterDivider.h"
 #include "widgets/WaiterLabels.h"
 
 #include <QHBoxLayout>
@@ -69,18 +70,6 @@ protected:
 
 private:
     QList<QWidget *> _entries;
-};
-
-// A 1-pixel line in the border colour.
-class Divider : public QWidget {
-public:
-    explicit Divider(QWidget *parent)
-        : QWidget(parent) {
-        setFixedHeight(1);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), WaiterPalette::border(this)); }
 };
 
 // The footer: the surface with a border on its top.
@@ -145,7 +134,7 @@ WaiterCheckPanel::WaiterCheckPanel(QWidget *parent)
     header->addWidget(_close, 0, Qt::AlignVCenter);
     column->addWidget(_header);
 
-    _divider = new Divider(this);
+    _divider = new WaiterDivider(this);
     column->addWidget(_divider);
 
     _scroll = new QScrollArea(this);

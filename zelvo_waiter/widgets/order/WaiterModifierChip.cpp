@@ -12,7 +12,6 @@ constexpr int kPadding = 14;
 constexpr int kIconSize = 18;
 constexpr int kGap = 6;
 
-const QFont &labelFont() { return WaiterFonts::font(14, QFont::DemiBold); }
 const QFont &trailingFont() { return WaiterFonts::font(13, QFont::Bold); }
 
 } // namespace
@@ -64,12 +63,22 @@ void WaiterModifierChip::setChipHeight(int height) {
     updateGeometry();
 }
 
-QSize WaiterModifierChip::sizeHint() const {
+const QFont &WaiterModifierChip::labelFont() { return WaiterFonts::font(14, QFont::DemiBold); }
+
+int WaiterModifierChip::widthForAdvance(qreal labelAdvance, int height) {
+    return qMax(2 * kPadding + 2 + qCeil(labelAdvance), qMax(height, ZelvoMetrics::minControlHeight));
+}
+
+int WaiterModifierChip::widthFor(const QString &label, bool withIcon, const QString &trailing, int height) {
     // Whole pixels rounded up, and the border: a chip at its hint never elides.
-    int w = 2 * kPadding + 2 + qCeil(QFontMetricsF(labelFont()).horizontalAdvance(text()));
-    if (_icon) w += kIconSize + kGap;
-    if (!_trailing.isEmpty()) w += 8 + qCeil(QFontMetricsF(trailingFont()).horizontalAdvance(_trailing));
-    return {qMax(w, _height), _height};
+    int w = 2 * kPadding + 2 + qCeil(QFontMetricsF(labelFont()).horizontalAdvance(label));
+    if (withIcon) w += kIconSize + kGap;
+    if (!trailing.isEmpty()) w += 8 + qCeil(QFontMetricsF(trailingFont()).horizontalAdvance(trailing));
+    return qMax(w, qMax(height, ZelvoMetrics::minControlHeight));
+}
+
+QSize WaiterModifierChip::sizeHint() const {
+    return {widthFor(text(), _icon.has_value(), _trailing, _height), _height};
 }
 
 QSize WaiterModifierChip::minimumSizeHint() const { return {_height, _height}; }

@@ -39,6 +39,13 @@ public:
     // At least 44; the option pills are 46.
     void setChipHeight(int height);
 
+    // The width a chip of that content takes at its hint (it never elides
+    // there): what lays out many chips without making them first.
+    static int widthFor(const QString &label, bool withIcon, const QString &trailing, int height);
+    // The same for a plain chip whose label is `labelAdvance` wide in `labelFont()`.
+    static int widthForAdvance(qreal labelAdvance, int height);
+    static const QFont &labelFont();
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 

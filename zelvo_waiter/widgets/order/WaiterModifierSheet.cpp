@@ -11,6 +11,8 @@
 #include "theme/WaiterPalette.h"
 #include "utils/ZelvoCurrency.h"
 #include "widgets/WaiterLabels.h"
+#include "widgets/WaiterScrollBars.h"
+#include "widgets/WaiterTwoLineTitle.h"
 #include "widgets/order/WaiterModifierChip.h"
 #include "widgets/order/WaiterModifierFlowLayout.h"
 #include "widgets/order/WaiterModifierHoldRow.h"
@@ -22,7 +24,6 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QTextLayout>
 #include <QVBoxLayout>
 
 using WaiterLabels::plainLabel;
@@ -101,68 +102,8 @@ protected:
     }
 };
 
-// The product's label on at most two lines, the second elided when it runs
-// longer.
-class TwoLineTitle : public QLabel {
-public:
-    TwoLineTitle(const QString &text, QWidget *parent)
-        : QLabel(parent)
-        , _full(text) {
-        setTextFormat(Qt::PlainText);
-        setWordWrap(true);
-        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        setToolTip(text);
-        setText(text);
-    }
-    const QString &fullText() const { return _full; }
-
-protected:
-    void resizeEvent(QResizeEvent *event) override {
-        QLabel::resizeEvent(event);
-        const QString shown = _twoLines(width());
-        if (shown != text()) setText(shown);
-    }
-    void changeEvent(QEvent *event) override {
-        QLabel::changeEvent(event);
-        if (event->type() == QEvent::FontChange) setText(_twoLines(width()));
-    }
-
-private:
-    QString _twoLines(int width) const {
-        if (width <= 0) return _full;
-        QTextLayout layout(_full, font());
-        layout.beginLayout();
-        QList<QTextLine> lines;
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            line.setLineWidth(width);
-            lines << line;
-            if (lines.size() > 2) break;
-        }
-        layout.endLayout();
-        if (lines.size() <= 2) return _full;
-        const int secondStart = lines.at(1).textStart();
-        const QString first = _full.left(secondStart).trimmed();
-        const QString rest = _full.mid(secondStart);
-        return first + QLatin1Char('\n') + QFontMetrics(font()).elidedText(rest, Qt::ElideRight, width);
-    }
-
-    QString _full;
-};
-
 // Without a resolver from the opener the picture's path is used as it is.
 std::optional<QString> keepMediaPath(const QString &) { return std::nullopt; }
-
-// The thin scroll bars of the sheet, in the theme's strong border colour.
-QString scrollBarStyle(const QColor &handle) {
-    return QStringLiteral("QScrollBar:vertical { width: 6px; background: transparent; margin: 0; }"
-                          "QScrollBar:horizontal { height: 6px; background: transparent; margin: 0; }"
-                          "QScrollBar::handle { background: %1; border-radius: 3px; }"
-                          "QScrollBar::handle:vertical { min-height: 24px; }"
-                          "QScrollBar::handle:horizontal { min-width: 24px; }"
-                          "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }"
-                          "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }")
-        .arg(WaiterPalette::css(handle));
-}
 
 QLabel *caption(QWidget *parent, const QString &text) {
     auto *label = plainLabel(parent, {}, text);
@@ -226,7 +167,7 @@ void WaiterModifierSheet::_build(const MediaPathResolver &resolveMediaPath) {
     auto *titles = new QVBoxLayout;
     titles->setSpacing(2);
     titles->addStretch(1);
-    _title = new TwoLineTitle(product.label(), _header);
+    _title = new WaiterTwoLineTitle(product.label(), _header);
     _title->setObjectName(QStringLiteral("modifier_title"));
     ZelvoTypography::style(16, QFont::Bold).applyTo(_title);
     const int titleLine = QFontMetrics(_title->font()).lineSpacing();
@@ -505,7 +446,7 @@ void WaiterModifierSheet::_refresh() {
     _minus->setEnabled(_state.canDecreaseQuantity());
     _plus->setEnabled(_state.canIncreaseQuantity());
     static_cast<FillBox *>(_divider)->setFill(border);
-    const QString bars = scrollBarStyle(WaiterPalette::strongBorder(this));
+    const QString bars = WaiterScrollBars::sheetStyle(WaiterPalette::strongBorder(this));
     if (bars != _scrollBarStyle) {
         _scrollBarStyle = bars;
         _body->verticalScrollBar()->setStyleSheet(bars);
