@@ -180,7 +180,8 @@ private slots:
     }
 
     // A check still out when the demo starts: its late answer is dropped and
-    // does not speak for the demo's link.
+    // does not speak for the demo's link. Nothing judged the PIN, so the
+    // check says it could not be made rather than calling the PIN wrong.
     void lateLiveAnswerAfterEnteringDemoIsDropped() {
         FakeMaster master;
         Stores stores;
@@ -193,6 +194,8 @@ private slots:
         QVERIFY(master.answerHeld(FakeReply::json(401, QJsonObject{{"error_code", "TOKEN_EXPIRED"}})));
         QTRY_VERIFY(check.done());
         QCOMPARE(check.value().success, false);
+        QCOMPARE(check.value().message,
+                 QStringLiteral("Le code PIN superviseur n'a pas pu être vérifié. Réessayez."));
         QVERIFY(c->isDemoMode());
         QCOMPARE(c->connectionState(), SatelliteConnectionState::connected);
         QCOMPARE(c->lastRpcError(), std::nullopt);
