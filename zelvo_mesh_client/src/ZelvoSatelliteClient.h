@@ -269,7 +269,8 @@ private:
     // ---- Offline outbox ----
     // Replays the queued writes and applies their answers; sets lastRpcError
     // when the master refused one, notifies once, and refreshes the snapshot
-    // (without waiting) when the master took some. Gives how many it took.
+    // (without waiting) when the master took some. Writes it leaves behind go
+    // on the replay timer. Gives how many it took.
     QCoro::Task<int> _replayOfflineOutbox();
 
     // ---- Demo mode and the writes ----

@@ -6,7 +6,13 @@
 
 namespace {
 
-QJsonObject notAnswered() { return QJsonObject{{QStringLiteral("success"), false}}; }
+// Nothing judged the PIN (the client went, or the answer came from a master
+// left since): the login says it could not be checked, not that it is wrong.
+QJsonObject notAnswered() {
+    return QJsonObject{
+        {QStringLiteral("success"), false},
+        {QStringLiteral("error"), QStringLiteral("Le code PIN n'a pas pu être vérifié. Réessayez.")}};
+}
 
 } // namespace
 

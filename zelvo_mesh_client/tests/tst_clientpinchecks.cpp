@@ -201,6 +201,24 @@ private slots:
         QCOMPARE(c->lastRpcError(), std::nullopt);
         QCOMPARE(c->lastErrorCode(), std::nullopt);
     }
+
+    // The same for a waiter's login: its dropped answer says the PIN could
+    // not be checked, never that it is wrong.
+    void lateLoginAnswerAfterEnteringDemoSaysItWasNotChecked() {
+        FakeMaster master;
+        Stores stores;
+        auto c = connectedClient(master, stores);
+        QVERIFY(c);
+        master.on("POST", "/api/waiter/auth").silence();
+        const auto login = start(c->authenticateWaiterPin(QStringLiteral("1234")));
+        QTRY_COMPARE(master.heldCount(), 1);
+        c->enterDemoMode();
+        QVERIFY(master.answerHeld(FakeReply::json(200, QJsonObject{{"success", true}, {"name", "Lina"}})));
+        QTRY_VERIFY(login.done());
+        QCOMPARE(login.value(),
+                 (QJsonObject{{"success", false},
+                              {"error", QStringLiteral("Le code PIN n'a pas pu être vérifié. Réessayez.")}}));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestClientPinChecks)

@@ -263,38 +263,27 @@ void TestOutboxFaults::storeRefusingTheGrownOutboxThenARestart() {
                     Figures{.queued = 3, .replayed = 3}, {"bump-1", "bump-2", "bump-3"}));
 }
 
-// A write the master refuses for good on replay is dropped with a trace; the next ones still go.
-void TestOutboxFaults::refusedOnReplay() {
-    FakeMaster master;
-    QVERIFY(master.isListening());
-    serveWrites(master);
-    master.on("POST", itemsT1)
-        .json(409, QJsonObject{{"error_code", "STALE_TAB"}, {"message", "Version dépassée"}});
-    Stores stores;
-    RequestsRig rig(stores);
-    QVERIFY(isQueued(rig.post(itemsT1, itemsBody("items", 1), queueable)));
-    QVERIFY(isQueued(rig.post(bumpPath(1), bumpBody(1), queueable)));
-    rig.useMaster(master);
-    DebugCapture debug;
-    const auto flushed = rig.flush();
-    QVERIFY(flushed);
-    QCOMPARE(flushed->accepted, 1);
-    QCOMPARE(flushed->refused, 1);
-    QCOMPARE(flushed->lastRpcError, std::optional<QString>(QStringLiteral("Version dépassée")));
-    QVERIFY(debug.containsText(QStringLiteral("Outbox replay: the master refused ") + itemsT1 +
-                               QStringLiteral(" (HTTP 409")));
-    QVERIFY(rig.outbox->isEmpty());
-    QCOMPARE(faults::labelsOf(master.appliedWrites()), (QStringList{"bump-1"}));
+// A write the master refuses for good on replay is dropped with a trace and the master's text for
+// lastRpcError, not counted as taken; the next ones still go. A 2xx answer whose "success" is false is such
+// a refusal too.
+void TestOutboxFaults::refusedOnReplay_data() {
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QJsonObject>("answer");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("409") << 409 << QJsonObject{{"error_code", "STALE_TAB"}, {"message", "Version dépassée"}}
+                         << QStringLiteral("Version dépassée");
+    QTest::newRow("200 with success false")
+        << 200 << QJsonObject{{"success", false}, {"message", "Table déjà encaissée"}}
+        << QStringLiteral("Table déjà encaissée");
 }
-
-// A 2xx answer whose "success" is false is the master refusing the entry: dropped with a trace and the
-// master's text for lastRpcError, not counted as taken; the next entry still goes.
-void TestOutboxFaults::refusalInASuccessfulStatusOnReplay() {
+void TestOutboxFaults::refusedOnReplay() {
+    QFETCH(int, status);
+    QFETCH(QJsonObject, answer);
+    QFETCH(QString, error);
     FakeMaster master;
     QVERIFY(master.isListening());
     serveWrites(master);
-    master.on("POST", itemsT1)
-        .json(200, QJsonObject{{"success", false}, {"message", "Table déjà encaissée"}});
+    master.on("POST", itemsT1).json(status, answer);
     Stores stores;
     RequestsRig rig(stores);
     QVERIFY(isQueued(rig.post(itemsT1, itemsBody("items", 1), queueable)));
@@ -304,17 +293,17 @@ void TestOutboxFaults::refusalInASuccessfulStatusOnReplay() {
     {
         DebugCapture debug;
         flushed = rig.flush();
-        QVERIFY(debug.containsText(QStringLiteral("Outbox replay: the master refused ") + itemsT1 +
-                                   QStringLiteral(" (HTTP 200")));
+        QVERIFY(debug.containsText(
+            QStringLiteral("Outbox replay: the master refused %1 (HTTP %2").arg(itemsT1).arg(status)));
     }
     QVERIFY(flushed);
     QCOMPARE(flushed->refused, 1);
-    QCOMPARE(flushed->lastRpcError, std::optional<QString>(QStringLiteral("Table déjà encaissée")));
+    QCOMPARE(flushed->lastRpcError, std::optional<QString>(error));
     QVERIFY(rig.outbox->isEmpty());
     // Applied: only what the master took.
     QCOMPARE(rig.applied.size(), 1);
     QCOMPARE(rig.applied.first().kind, OutboxReplayApplication::Kind::kitchenOrderBumped);
-    QVERIFY(account("a refusal in a 2xx answer on replay", master,
+    QVERIFY(account(status == 200 ? "a refusal in a 2xx answer on replay" : "a refusal on replay", master,
                     Figures{.queued = 2, .replayed = 2, .misreported = flushed->accepted - 1}, {"bump-1"}));
 }
 

@@ -22,8 +22,8 @@ private slots:
     void lineListsOfOneTable_data();
     void lineListsOfOneTable();
     void storeRefusingTheGrownOutboxThenARestart();
+    void refusedOnReplay_data();
     void refusedOnReplay();
-    void refusalInASuccessfulStatusOnReplay();
     void refusedLeaseOnReplay();
     void unreadableAnswerPauses();
     void replayGuards_data();
