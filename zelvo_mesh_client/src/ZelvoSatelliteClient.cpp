@@ -15,7 +15,9 @@
 #include "requests/MasterRequest.h"
 #include "requests/MasterUrl.h"
 #include "requests/OfflineOutbox.h"
+#include "requests/OutboxEntry.h"
 #include "requests/OutboxHook.h"
+#include "requests/OutboxReplayTimer.h"
 #include "requests/StoredOutbox.h"
 #include "state/ReplayedWrites.h"
 #include "state/SnapshotApplier.h"
@@ -159,6 +161,16 @@ ZelvoSatelliteClient::ZelvoSatelliteClient(Options options, QObject *parent)
                         },
                         this);
 
+    _replayTimer = new OutboxReplayTimer(
+        {
+            .linkUp = [this] { return _session->isConnected() && !_session->isDemoMode(); },
+            .hasQueuedWrites = [this] { return !_offlineOutbox->isEmpty(); },
+            .replay = [this] { return _replayOfflineOutbox(); },
+            .firstDelay = _options.timings.outboxReplayRetry,
+            .longestDelay = _options.timings.outboxReplayRetryLimit,
+        },
+        this);
+
     masterevents::addAll(
         _events,
         {
@@ -216,6 +228,7 @@ void ZelvoSatelliteClient::dispose() {
     _session->dispose();
     _stream->dispose();
     _requestPath->dispose();
+    _replayTimer->dispose();
     _offlineOutbox->dispose();
     // ---- Recovery ----
     _options.recovery->cancelReconnect();
@@ -339,15 +352,30 @@ QCoro::Task<QJsonObject> ZelvoSatelliteClient::_postRpc(QString path, QJsonObjec
     if (_disposed) co_return QJsonObject{{QStringLiteral("success"), false}};
     // The part is held here too: the client may go away during the request.
     QPointer<RequestPath> requests = _requestPath;
-    const quint64 generation = _session->linkGeneration();
+    const quint64 epoch = _session->masterEpoch();
     ++_requestsInFlight;
-    const RpcOutcome outcome =
-        co_await requests->postRpc(std::move(path), std::move(body), std::move(options));
+    // Without a master nothing is sent, so nothing can overtake the queue.
+    const QStringList tables = masterBaseUrl() ? OutboxEntry::tablesOfWrite(path, body) : QStringList();
+    bool behind = false;
+    if (!tables.isEmpty()) behind = co_await _writesStillQueuedFor(tables);
+    if (!self) co_return QJsonObject{{QStringLiteral("success"), false}};
+    RpcOutcome outcome;
+    if (!requests || _disposed) {
+        outcome.result = QJsonObject{{QStringLiteral("success"), false}};
+    } else if (behind) {
+        outcome =
+            co_await requests->holdBehindQueuedWrites(std::move(path), std::move(body), std::move(options));
+    } else {
+        outcome = co_await requests->postRpc(std::move(path), std::move(body), std::move(options));
+    }
     if (!self) co_return outcome.result;
     --_requestsInFlight;
     if (_disposed) co_return outcome.result;
-    // A late answer of a link that was left does not speak for the current one.
-    if (_session->linkGeneration() == generation) {
+    // Queued while the link is up (a server error, or behind its table's
+    // queued writes): the replay's timer sends it once the master takes writes.
+    if (outcome.result.value(QStringLiteral("queued")).toBool()) _replayTimer->arm();
+    // A late answer of a master that was left does not speak for the current one.
+    if (_session->masterEpoch() == epoch) {
         _lastRpcError = outcome.lastRpcError;
         _lastWriteQueuedOffline = outcome.result.value(QStringLiteral("queued")).toBool();
     }
@@ -444,7 +472,26 @@ QCoro::Task<int> ZelvoSatelliteClient::_replayOfflineOutbox() {
     if (outcome.refused > 0) _lastRpcError = outcome.lastRpcError;
     if (outcome.accepted > 0 || outcome.refused > 0) _safeNotifyListeners();
     if (outcome.accepted > 0 && _session->isConnected()) startDetached(refreshSnapshot());
+    // Writes left behind (a server error stopped the replay) leave on the timer.
+    _replayTimer->arm();
     co_return outcome.accepted;
+}
+
+QCoro::Task<bool> ZelvoSatelliteClient::_writesStillQueuedFor(QStringList tables) {
+    Self self(this);
+    QPointer<RequestPath> requests = _requestPath;
+    bool replayTried = false;
+    for (;;) {
+        if (!self || _disposed || !requests) co_return false;
+        if (requests->isFlushing()) {
+            co_await requests->replayEnded();
+            continue;
+        }
+        if (!_offlineOutbox->holdsWritesOf(tables)) co_return false;
+        if (replayTried) co_return true;
+        replayTried = true;
+        co_await _replayOfflineOutbox();
+    }
 }
 
 RequestPath::Headers ZelvoSatelliteClient::_authHeaders(bool includeJsonContentType) const {

@@ -29,6 +29,7 @@
 
 class ClientPreferences;
 class OfflineOutbox;
+class OutboxReplayTimer;
 class EventStream;
 class MasterDiscovery;
 class QNetworkAccessManager;
@@ -165,8 +166,9 @@ public:
     // Each posts one request (or, in demo mode, works on the client's own
     // state), never throws, changes the state only when the write was taken
     // and then notifies once. A refusal or failure gives false (or a failed
-    // result) with its text in lastRpcError. A late answer of a link left
-    // since (demo mode, another master, a disconnect) is dropped.
+    // result) with its text in lastRpcError. A late answer of a master left
+    // since (demo mode, another master, a disconnect) is dropped; a payment's
+    // is still handed back (see payTable).
 
     // Table operations: never queued, no idempotency key. openTable and
     // updateTableCovers apply the answer's table; the others leave the table
@@ -193,7 +195,10 @@ public:
     double effectivePriceForProduct(const Product &product) const;
 
     // The payment: never queued; the caller's key (the same on every retry
-    // from one checkout) in the body and in X-Idempotency-Key.
+    // from one checkout) in the body and in X-Idempotency-Key. The master's
+    // answer is always the result: when the link moved on while it was out,
+    // nothing is settled here, a fresh snapshot is asked for and a debug line
+    // says so.
     QCoro::Task<WaiterPaymentResult> payTable(PaymentRequests::PayTableInput input);
 
     // Supervised corrections of sent lines: never queued, no key.
@@ -239,8 +244,14 @@ private:
 
     // The one path of every write and PIN check: the result map of the master's
     // answer (or of the failure); sets lastRpcError, notifies when the write was
-    // queued offline. Never throws.
+    // queued offline. Never throws. Writes of one table reach the master in the
+    // order they were made: while the outbox holds writes of the table, the
+    // replay goes first, and when they stay queued the write is queued behind
+    // them (or refused, when it may not wait).
     QCoro::Task<QJsonObject> _postRpc(QString path, QJsonObject body, RpcOptions options = {});
+    // True when the outbox still holds writes of these tables once a replay
+    // under way has ended and one more was tried.
+    QCoro::Task<bool> _writesStillQueuedFor(QStringList tables);
     // The device headers and the bearer lease of every request to the master.
     RequestPath::Headers _authHeaders(bool includeJsonContentType = true) const;
 
@@ -258,16 +269,18 @@ private:
     // ---- Offline outbox ----
     // Replays the queued writes and applies their answers; sets lastRpcError
     // when the master refused one, notifies once, and refreshes the snapshot
-    // (without waiting) when the master took some. Gives how many it took.
+    // (without waiting) when the master took some. Writes it leaves behind go
+    // on the replay timer. Gives how many it took.
     QCoro::Task<int> _replayOfflineOutbox();
 
     // ---- Demo mode and the writes ----
     // The demo's data set went: back to the start-up state (the session left demo mode).
     void _leaveDemo();
     // _postRpc for an operation that applies its answer: none when the client
-    // was disposed or the link moved on (demo mode, another master, a
+    // was disposed or the master changed (demo mode, another master, a
     // disconnect) while the request was out, so that a late answer never
-    // lands in the state of another link.
+    // lands in the state of another link. A reconnect to the same master
+    // keeps its answers.
     QCoro::Task<std::optional<QJsonObject>> _postCurrentLink(RpcRequest request);
     // A request the builder refused: its text in lastRpcError, nothing sent.
     void _refuseRequest(const RefusedRequest &refused);
@@ -293,6 +306,7 @@ private:
     EventDispatcher _events;
     OfflineOutbox *_offlineOutbox = nullptr;
     RequestPath *_requestPath = nullptr;
+    OutboxReplayTimer *_replayTimer = nullptr;
     // Results of the writes to the master.
     std::optional<QString> _lastRpcError;
     bool _lastWriteQueuedOffline = false;

@@ -6,7 +6,13 @@
 
 namespace {
 
-QJsonObject notAnswered() { return QJsonObject{{QStringLiteral("success"), false}}; }
+// Nothing judged the PIN (the client went, or the answer came from a master
+// left since): the login says it could not be checked, not that it is wrong.
+QJsonObject notAnswered() {
+    return QJsonObject{
+        {QStringLiteral("success"), false},
+        {QStringLiteral("error"), QStringLiteral("Le code PIN n'a pas pu être vérifié. Réessayez.")}};
+}
 
 } // namespace
 
@@ -29,14 +35,18 @@ QCoro::Task<PinCheckRequests::SupervisorPinResult> ZelvoSatelliteClient::verifyS
     Self self(this);
     auto built = PinCheckRequests::supervisorCheck(pin, deviceId(), deviceName());
     if (const Result *answered = std::get_if<Result>(&built)) co_return *answered;
-    const auto refused = [] {
-        return Result{.message = QStringLiteral("Code PIN superviseur invalide."), .success = false};
+    // Nothing judged the PIN (the client went, or its answer came from a
+    // master left since): the check could not be made, the PIN is not wrong.
+    const auto notMade = [] {
+        return Result{.message =
+                          QStringLiteral("Le code PIN superviseur n'a pas pu être vérifié. Réessayez."),
+                      .success = false};
     };
-    if (_disposed) co_return refused();
+    if (_disposed) co_return notMade();
     if (isDemoMode()) co_return DemoPinAnswers::supervisorCheck(pin);
 
     RpcRequest request = std::get<RpcRequest>(std::move(built));
     const std::optional<QJsonObject> result = co_await _postCurrentLink(std::move(request));
-    if (!result) co_return refused();
+    if (!result) co_return notMade();
     co_return PinCheckRequests::readSupervisorCheckAnswer(*result);
 }

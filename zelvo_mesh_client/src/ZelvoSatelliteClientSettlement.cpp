@@ -8,6 +8,7 @@
 #include "writes/DemoBilliardActions.h"
 #include "writes/DemoCorrections.h"
 #include "writes/DemoPayment.h"
+#include "writes/WritesLog.h"
 
 #include "utils/ZelvoClock.h"
 
@@ -26,12 +27,27 @@ QCoro::Task<WaiterPaymentResult> ZelvoSatelliteClient::payTable(PaymentRequests:
         co_return paid;
     }
     RpcRequest request = PaymentRequests::payTable(in, deviceId());
-    const std::optional<QJsonObject> result = co_await _postCurrentLink(std::move(request));
-    if (!result) co_return WaiterPaymentResult::failure(std::nullopt, std::nullopt);
-    const PaymentRequests::PaymentOutcome outcome = PaymentRequests::readPaymentAnswer(*result);
+    const quint64 epoch = _session->masterEpoch();
+    // Only named values in the await expression: GCC 12 destroys its temporaries twice.
+    RpcOptions options{.idempotencyKey = std::move(request.idempotencyKey)};
+    const QJsonObject result =
+        co_await _postRpc(std::move(request.path), std::move(request.body), std::move(options));
+    // Whatever became of the link, the caller learns what the master did with the money.
+    const PaymentRequests::PaymentOutcome outcome = PaymentRequests::readPaymentAnswer(result);
+    if (!self || self->_disposed) co_return outcome.result;
+    if (_session->masterEpoch() != epoch) {
+        if (outcome.settle) {
+            qCDebug(lcWrites).noquote()
+                << QStringLiteral("[ZelvoSatelliteClient] Payment %1 of table %2 taken by a master this link "
+                                  "left meanwhile: nothing settled here, a fresh snapshot is asked for")
+                       .arg(outcome.result.ticketRef().value_or(QStringLiteral("?")), in.tableId);
+            startDetached(refreshSnapshot());
+        }
+        co_return outcome.result;
+    }
     if (outcome.settle) {
         const QString tableId = in.tableId;
-        _applyToState([&tableId, &outcome](MasterState &s) {
+        _applyAnswer([&tableId, &outcome](MasterState &s) {
             if (const qsizetype at = s.tableIndexOf(tableId); at >= 0) {
                 s.upsertTable(s.tables().at(at).copyWith(
                     RestaurantTable::Changes{.status = outcome.settledStatus, .clearActiveOrder = true}));
@@ -88,7 +104,12 @@ QCoro::Task<CorrectionResult> ZelvoSatelliteClient::compTableItem(CorrectionRequ
     const std::optional<QJsonObject> result = co_await _postCurrentLink(std::move(request));
     if (!result) co_return failed;
     const CorrectionRequests::CompAnswer answer = CorrectionRequests::readCompAnswer(*result);
-    if (answer.result.success) {
+    // A later event of the tab is already here: the newer tab stays, and the
+    // refresh below (or the one asked for here) brings the master's state.
+    const bool olderThanHeld = _state.holdsNewerTabThan(in.tableId, answer.tabVersion);
+    if (answer.result.success && olderThanHeld) {
+        if (answer.items && !answer.startRefresh) startDetached(refreshSnapshot());
+    } else if (answer.result.success) {
         if (answer.tabVersion) _state.setTabVersion(in.tableId, *answer.tabVersion);
         if (answer.items) {
             const QString tableId = in.tableId;

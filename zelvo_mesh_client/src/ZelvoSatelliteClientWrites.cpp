@@ -24,14 +24,14 @@ namespace orders = OrderWriteRequests;
 QCoro::Task<std::optional<QJsonObject>> ZelvoSatelliteClient::_postCurrentLink(RpcRequest request) {
     Self self(this);
     if (_disposed) co_return std::nullopt;
-    const quint64 generation = _session->linkGeneration();
+    const quint64 epoch = _session->masterEpoch();
     // Only named values in the await expression: GCC 12 destroys its temporaries twice.
     RpcOptions options{.idempotencyKey = std::move(request.idempotencyKey),
                        .queueOnNetworkFailure = request.queueOnNetworkFailure};
     QJsonObject result =
         co_await _postRpc(std::move(request.path), std::move(request.body), std::move(options));
     if (!self || self->_disposed) co_return std::nullopt;
-    if (_session->linkGeneration() != generation) co_return std::nullopt;
+    if (_session->masterEpoch() != epoch) co_return std::nullopt;
     co_return result;
 }
 
@@ -243,6 +243,12 @@ QCoro::Task<bool> ZelvoSatelliteClient::syncTableItems(QString tableId, QList<Ca
     const orders::SyncAnswer answer = orders::readSyncAnswer(*result);
     if (!answer.success) co_return false;
     _applyAnswer([&](MasterState &s) {
+        // Taken, but a later event of the tab is already here: the newer tab stays.
+        if (s.holdsNewerTabThan(tableId, answer.tabVersion)) {
+            StateChange kept;
+            kept.refreshRequested = answer.items.has_value();
+            return kept;
+        }
         if (answer.tabVersion) s.setTabVersion(tableId, *answer.tabVersion);
         if (answer.items) {
             _storeAnsweredLines(s, tableId, *answer.items);
@@ -285,11 +291,16 @@ QCoro::Task<bool> ZelvoSatelliteClient::fireTableToKitchen(orders::FireTableInpu
     if (!result) co_return false;
     const orders::FireAnswer answer = orders::readFireAnswer(*result);
     if (!answer.success) co_return false;
-    if (answer.tabVersion) _state.setTabVersion(in.tableId, *answer.tabVersion);
     _lastDispatchedLineIds = answer.dispatchedLineIds;
     _lastSkippedNoneStationIds = answer.skippedNoneStationIds;
-    if (!answer.items) co_return true;
     const QString tableId = in.tableId;
+    // A later event of the tab is already here: the newer tab stays.
+    if (_state.holdsNewerTabThan(tableId, answer.tabVersion)) {
+        if (answer.items) startDetached(refreshSnapshot());
+        co_return true;
+    }
+    if (answer.tabVersion) _state.setTabVersion(tableId, *answer.tabVersion);
+    if (!answer.items) co_return true;
     _applyAnswer([&](MasterState &s) {
         _storeAnsweredLines(s, tableId, *answer.items);
         return StateChange{};

@@ -1,6 +1,7 @@
 // The client's own offline outbox: loaded at start-up, replayed after the connect against the fake master
 // that applies each write once per key, its answers applied to the client's state, a refusal reported.
 #include "FakeMasterAnswers.h"
+#include "RequestsTestRig.h"
 #include "SatelliteClientTestKit.h"
 
 #include <QJsonArray>
@@ -99,13 +100,20 @@ private slots:
         QCOMPARE(master.repeatedKeyCount(), 0);
     }
 
-    // The master refuses a replayed write for good: dropped, reported in
-    // lastRpcError, one notification; the next one is still sent; no refresh
-    // when nothing was taken.
+    // The master refuses a replayed write for good (a refusal status, or a
+    // 2xx answer whose "success" is false): dropped, reported in
+    // lastRpcError, one notification; no refresh when nothing was taken.
+    void refusedEntryIsReported_data() {
+        QTest::addColumn<int>("status");
+        QTest::newRow("409") << 409;
+        QTest::newRow("200 with success false") << 200;
+    }
     void refusedEntryIsReported() {
+        QFETCH(int, status);
         FakeMaster master;
         QVERIFY(master.isListening());
-        master.on("POST", itemsT1).json(409, QJsonObject{{"success", false}, {"message", "Version périmée"}});
+        master.on("POST", itemsT1)
+            .json(status, QJsonObject{{"success", false}, {"message", "Version périmée"}});
         Stores stores;
         storeOutbox(stores, QJsonArray{entry("k-old", itemsT1, QJsonObject{{"table_id", "T1"}})});
         Client client(stores.ownParts());
@@ -128,6 +136,49 @@ private slots:
         QCOMPARE(changed.count(), 3);
         drainEvents();
         QCOMPARE(master.requestCount("GET", "/api/snapshot"), 0);
+    }
+
+    // A write of a table whose earlier writes are still queued never
+    // overtakes them: the replay is tried first; while they stay stuck (the
+    // master answers 503), a line list queues behind them and a payment is
+    // refused without reaching the master (it would settle the table without
+    // the queued lines).
+    void writesOfATableWithStuckEntriesWaitBehindThem() {
+        FakeMaster master;
+        QVERIFY(master.isListening());
+        master.on("POST", itemsT1).json(503, QJsonObject{});
+        master.on("POST", "/api/waiter/tables/pay").json(200, QJsonObject{{"success", true}});
+        master.on("POST", "/api/mesh/auth").json(200, fakemaster::authOk());
+        Stores stores;
+        storeOutbox(stores, QJsonArray{entry("k-old", itemsT1, QJsonObject{{"table_id", "T1"}})});
+        Client client(stores.ownParts());
+        LinkTestAccess access(client);
+        QVERIFY(RequestsRig::run(client.init()));
+        const auto run = start(client.connectToMaster(master.host(), master.port()));
+        QTRY_VERIFY(run.done());
+        QVERIFY(run.value());
+        QCOMPARE(access.offlineOutbox().size(), 1);
+        const int itemsBefore = master.requestCount("POST", itemsT1);
+
+        const auto synced = start(client.syncTableItems("T1", {}));
+        QTRY_VERIFY(synced.done());
+        QVERIFY(!synced.value());
+        QVERIFY(client.lastWriteQueuedOffline());
+        // The replay was tried first; the new list itself was never sent, and
+        // took the place of the older list it repeats.
+        QCOMPARE(master.requestCount("POST", itemsT1), itemsBefore + 1);
+        QCOMPARE(master.lastRequest("POST", itemsT1).header("x-idempotency-key"), QByteArray("k-old"));
+        QCOMPARE(access.offlineOutbox().size(), 1);
+        QVERIFY(access.offlineOutbox().entries().first().idempotencyKey != QStringLiteral("k-old"));
+
+        const auto paid =
+            start(client.payTable({.idempotencyKey = "k-pay", .method = "card", .tableId = "T1"}));
+        QTRY_VERIFY(paid.done());
+        QVERIFY(!paid.value().success());
+        QCOMPARE(master.requestCount("POST", "/api/waiter/tables/pay"), 0);
+        QCOMPARE(client.lastRpcError(),
+                 std::optional<QString>(QStringLiteral("Des envois de cette table attendent encore la caisse "
+                                                       "principale. Réessayez dans un instant.")));
     }
 };
 

@@ -180,7 +180,8 @@ private slots:
     }
 
     // A check still out when the demo starts: its late answer is dropped and
-    // does not speak for the demo's link.
+    // does not speak for the demo's link. Nothing judged the PIN, so the
+    // check says it could not be made rather than calling the PIN wrong.
     void lateLiveAnswerAfterEnteringDemoIsDropped() {
         FakeMaster master;
         Stores stores;
@@ -193,10 +194,30 @@ private slots:
         QVERIFY(master.answerHeld(FakeReply::json(401, QJsonObject{{"error_code", "TOKEN_EXPIRED"}})));
         QTRY_VERIFY(check.done());
         QCOMPARE(check.value().success, false);
+        QCOMPARE(check.value().message,
+                 QStringLiteral("Le code PIN superviseur n'a pas pu être vérifié. Réessayez."));
         QVERIFY(c->isDemoMode());
         QCOMPARE(c->connectionState(), SatelliteConnectionState::connected);
         QCOMPARE(c->lastRpcError(), std::nullopt);
         QCOMPARE(c->lastErrorCode(), std::nullopt);
+    }
+
+    // The same for a waiter's login: its dropped answer says the PIN could
+    // not be checked, never that it is wrong.
+    void lateLoginAnswerAfterEnteringDemoSaysItWasNotChecked() {
+        FakeMaster master;
+        Stores stores;
+        auto c = connectedClient(master, stores);
+        QVERIFY(c);
+        master.on("POST", "/api/waiter/auth").silence();
+        const auto login = start(c->authenticateWaiterPin(QStringLiteral("1234")));
+        QTRY_COMPARE(master.heldCount(), 1);
+        c->enterDemoMode();
+        QVERIFY(master.answerHeld(FakeReply::json(200, QJsonObject{{"success", true}, {"name", "Lina"}})));
+        QTRY_VERIFY(login.done());
+        QCOMPARE(login.value(),
+                 (QJsonObject{{"success", false},
+                              {"error", QStringLiteral("Le code PIN n'a pas pu être vérifié. Réessayez.")}}));
     }
 };
 

@@ -536,6 +536,120 @@ private slots:
         QCOMPARE(t.client->lastRpcError(), std::nullopt);
     }
 
+    // A write sent before a reconnect to the same master and answered after it speaks for the link of
+    // that master: the master took it, so the client reports it taken and applies it.
+    void anAnswerAfterAReconnectToTheSameMasterIsApplied_data() {
+        QTest::addColumn<QString>("write");
+        QTest::newRow("open table") << QStringLiteral("open");
+        QTest::newRow("payment") << QStringLiteral("pay");
+    }
+    void anAnswerAfterAReconnectToTheSameMasterIsApplied() {
+        QFETCH(QString, write);
+        Live t;
+        QVERIFY(t.connect());
+        const bool pay = write == QLatin1String("pay");
+        const QString path =
+            pay ? QStringLiteral("/api/waiter/tables/pay") : QStringLiteral("/api/waiter/tables/T2/open");
+        t.master.on("POST", path).silence();
+        std::optional<Started<bool>> opened;
+        std::optional<Started<WaiterPaymentResult>> paid;
+        if (pay)
+            paid = start(t.client->payTable({.idempotencyKey = "k-pay", .method = "card", .tableId = "T1"}));
+        else
+            opened = start(t.client->openTable({.tableId = "T2", .guestCount = 3}));
+        QTRY_COMPARE(t.master.heldCount(), 1);
+
+        const auto again = start(t.client->connectToMaster(t.master.host(), t.master.port()));
+        QTRY_VERIFY(again.done());
+        QVERIFY(again.value());
+        QVERIFY(t.master.answerHeld(FakeReply::json(
+            200,
+            pay ? parseObject(R"({"success": true, "ticket_ref": "TK-9", "table_status": "free"})")
+                : parseObject(
+                      R"({"success": true, "table": {"id": "T2", "status": "occupied", "guest_count": 3}})"))));
+        if (pay) {
+            QTRY_VERIFY(paid->done());
+            QVERIFY(paid->value().success());
+            QCOMPARE(paid->value().ticketRef(), std::optional<QString>("TK-9"));
+            QCOMPARE(t.client->tables().at(0).status(), TableStatus::free);
+            QVERIFY(!t.client->openTableItems().contains("T1"));
+        } else {
+            QTRY_VERIFY(opened->done());
+            QVERIFY(opened->value());
+            QCOMPARE(t.client->tables().at(1).status(), TableStatus::occupied);
+            QCOMPARE(t.client->tables().at(1).guestCount(), 3);
+        }
+        QCOMPARE(t.client->lastRpcError(), std::nullopt);
+    }
+
+    // A payment the master took while the client left for another link is not thrown away: the caller
+    // gets the master's result, a fresh snapshot is asked for, and a debug line says why nothing was
+    // settled here.
+    void aPaymentAnsweredAfterTheLinkMovedOnIsNotThrownAway() {
+        Live t;
+        QVERIFY(t.connect());
+        t.master.on("POST", "/api/waiter/tables/pay").silence();
+        const auto paid =
+            start(t.client->payTable({.idempotencyKey = "k-pay", .method = "card", .tableId = "T1"}));
+        QTRY_COMPARE(t.master.heldCount(), 1);
+        t.client->enterDemoMode();
+        const int refreshesBefore = t.stores.parts.recovery->refreshes;
+        DebugCapture debug;
+        QVERIFY(t.master.answerHeld(FakeReply::json(
+            200, parseObject(R"({"success": true, "ticket_ref": "TK-9", "total_ttc": 12.5})"))));
+        QTRY_VERIFY(paid.done());
+        QVERIFY(paid.value().success());
+        QCOMPARE(paid.value().ticketRef(), std::optional<QString>("TK-9"));
+        QCOMPARE(t.stores.parts.recovery->refreshes - refreshesBefore, 1);
+        QVERIFY(
+            debug.containsText(QStringLiteral("Payment TK-9 of table T1 taken by a master this link left")));
+        // The demo's tables are the demo's: nothing of the live master lands there.
+        QVERIFY(t.client->isDemoMode());
+        QCOMPARE(t.client->tables().at(0).id(), QStringLiteral("demo_t1"));
+    }
+
+    // ---- Tab versions ----
+
+    // An answer that comes back after a newer event of the tab (a higher version) does not roll the tab
+    // back: the newer lines and version stay, and a fresh snapshot is asked for, the answer having lines.
+    void aLateAnswerWithAnOlderVersionKeepsTheNewerTab_data() {
+        QTest::addColumn<QString>("write");
+        QTest::newRow("line list") << QStringLiteral("items");
+        QTest::newRow("kitchen send") << QStringLiteral("fire");
+    }
+    void aLateAnswerWithAnOlderVersionKeepsTheNewerTab() {
+        QFETCH(QString, write);
+        Live t;
+        QVERIFY(t.connect());
+        const QString path = QStringLiteral("/api/waiter/tables/T1/") + write;
+        t.master.on("POST", path).silence();
+        std::optional<Started<bool>> run;
+        if (write == QLatin1String("items")) {
+            const QList<CartItem> lines = t.client->openTableItems().value("T1");
+            run = start(t.client->syncTableItems("T1", lines));
+        } else {
+            run = start(t.client->fireTableToKitchen({.tableId = "T1"}));
+        }
+        QTRY_COMPARE(t.master.heldCount(), 1);
+        // Another terminal's change reaches this one first, at version 6.
+        t.master.push("OPEN_TAB_UPDATED",
+                      QJsonObject{{"table_id", "T1"},
+                                  {"tab_version", 6},
+                                  {"items", QJsonArray{line(12, 2, 5, "L1"), line(12, 1, 5, "L-other")}}});
+        QVERIFY(settleFrames(t.master));
+        QCOMPARE(t.client->openTableVersionFor("T1"), std::optional<qint64>(6));
+        const int refreshesBefore = t.stores.parts.recovery->refreshes;
+
+        QVERIFY(t.master.answerHeld(FakeReply::json(
+            200, QJsonObject{
+                     {"success", true}, {"tab_version", 5}, {"items", QJsonArray{line(12, 2, 5, "L1")}}})));
+        QTRY_VERIFY(run->done());
+        QVERIFY(run->value());
+        QCOMPARE(t.client->openTableVersionFor("T1"), std::optional<qint64>(6));
+        QCOMPARE(t.client->openTableItems().value("T1").size(), 2);
+        QCOMPARE(t.stores.parts.recovery->refreshes - refreshesBefore, 1);
+    }
+
 private:
     QString _savedSymbol;
 };

@@ -518,6 +518,41 @@ private slots:
         QCOMPARE(h.master.requestCount(QStringLiteral("GET"), QStringLiteral("/api/media/ok.png")), 1);
     }
 
+    // A body past the cap is not read on: the download stops once its running count passes the cap, or
+    // before any byte when the announced length is already past it. Nothing is stored and the previous
+    // copy stays.
+    void bodyPastTheCapIsNotReadOn_data() {
+        QTest::addColumn<bool>("announced");
+        QTest::newRow("no length, bytes past the cap") << false;
+        QTest::newRow("Content-Length past the cap") << true;
+    }
+    void bodyPastTheCapIsNotReadOn() {
+        QFETCH(bool, announced);
+        Harness h;
+        QVERIFY(h.master.isListening());
+        constexpr qint64 cap = 64 * 1024;
+        if (announced)
+            h.master.on("GET", "/api/media/huge.png").unfinished(200, "x", 300LL * 1024 * 1024);
+        else
+            h.master.on("GET", "/api/media/huge.png").unfinished(200, QByteArray(cap + 1, 'x'));
+        Service::Options options;
+        options.maxFileBytes = cap;
+        options.downloadDeadline = std::chrono::minutes(5);
+        h.make(options);
+        QVERIFY(h.prepare());
+        QVERIFY(writeFile(h.inFolder(QStringLiteral("huge.png")), "old"));
+        DebugCapture debug;
+
+        const auto run = start(h.service->syncManifest({asset(QStringLiteral("huge.png"), sha("new"))}));
+        QTRY_COMPARE(h.master.requestCount("GET", "/api/media/huge.png"), 1);
+        QTRY_COMPARE(h.master.unfinishedOpenCount(), 0);
+        QTRY_VERIFY(run.done());
+        QCOMPARE(run.value(), 0);
+        QCOMPARE(readFile(h.inFolder(QStringLiteral("huge.png"))), QByteArray("old"));
+        QVERIFY(debug.containsText(
+            QStringLiteral("[ZelvoMediaCache] Download failed for huge.png: larger than the cache takes")));
+    }
+
     // ---- Resolution ----
 
     void resolveOrder_data() {

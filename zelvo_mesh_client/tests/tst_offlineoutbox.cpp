@@ -114,23 +114,46 @@ private slots:
                            "/api/kds/orders/o/bump (key k0")));
     }
 
-    // A newer line list of a table takes the place of the table's older ones; other writes keep their order.
+    // A newer line list of a table takes the place of the table's queued one only when no other write of
+    // that table (a kitchen send fires what is unsent when it arrives) and no bump stands after it;
+    // otherwise it waits at the end. Other tables' writes keep their order.
+    void newerLineListReplacesOlder_data() {
+        QTest::addColumn<QStringList>("queued"); // "key path", in order
+        QTest::addColumn<QStringList>("kept");
+        const QString a = itemsPath("A");
+        QTest::newRow("two lists") << QStringList{"a1 " + a, "a2 " + a} << QStringList{"a2"};
+        QTest::newRow("a kitchen send between")
+            << QStringList{"a1 " + a, "fire " + firePath("A"), "a2 " + a} << QStringList{"a1", "fire", "a2"};
+        QTest::newRow("a bump between") << QStringList{"a1 " + a, "bump /api/kds/orders/o1/bump", "a2 " + a}
+                                        << QStringList{"a1", "bump", "a2"};
+        QTest::newRow("a merge of lines between")
+            << QStringList{"a1 " + a, "merge " + a + "/merge", "a2 " + a} << QStringList{"a1", "merge", "a2"};
+        QTest::newRow("another table's writes between")
+            << QStringList{"a1 " + a, "b1 " + itemsPath("B"), "bfire " + firePath("B"), "a2 " + a}
+            << QStringList{"a2", "b1", "bfire"};
+        QTest::newRow("three lists around a send")
+            << QStringList{"a1 " + a, "fire " + firePath("A"), "a2 " + a, "a3 " + a}
+            << QStringList{"a1", "fire", "a3"};
+    }
     void newerLineListReplacesOlder() {
+        QFETCH(QStringList, queued);
+        QFETCH(QStringList, kept);
         Stores stores;
         OfflineOutbox outbox(std::make_shared<ClientPreferences>(stores.settingsFile(), stores.secure));
         DebugCapture debug;
-        QVERIFY(enqueue(outbox, "a-items", itemsPath("A")));
-        QVERIFY(enqueue(outbox, "a-fire", firePath("A")));
-        QVERIFY(enqueue(outbox, "b-items", itemsPath("B")));
-        QVERIFY(enqueue(outbox, "a-merge", itemsPath("A") + "/merge"));
-        QVERIFY(enqueue(outbox, "bump", "/api/kds/orders/o1/bump"));
-        QVERIFY(enqueue(outbox, "a-items-2", itemsPath("A")));
-        QVERIFY(enqueue(outbox, "a-items-3", itemsPath("A")));
-        QCOMPARE(keysOf(outbox), (QStringList{"a-items-3", "a-fire", "b-items", "a-merge", "bump"}));
-        QCOMPARE(storedArray(stores).at(0)["idempotency_key"].toString(), QStringLiteral("a-items-3"));
-        QVERIFY(
-            debug.containsText(QStringLiteral("a newer line list for /api/waiter/tables/A/items replaces the "
-                                              "queued one (key a-items)")));
+        for (const QString &write : queued) {
+            const QStringList parts = write.split(u' ');
+            QVERIFY(enqueue(outbox, parts.at(0), parts.at(1)));
+        }
+        QCOMPARE(keysOf(outbox), kept);
+        QStringList stored;
+        for (const QJsonValue &entry : storedArray(stores)) stored << entry["idempotency_key"].toString();
+        QCOMPARE(stored, kept);
+        const bool replaced = kept.size() < queued.size();
+        QCOMPARE(
+            debug.containsText(QStringLiteral("a newer line list for /api/waiter/tables/A/items replaces "
+                                              "the queued one")),
+            replaced);
     }
 
     void load_data() {
@@ -240,10 +263,42 @@ private slots:
                 return line.contains(QStringLiteral("queued writes will not survive a restart"));
             });
         QCOMPARE(memoryLines, 1);
-        // The store is not tried again in this run.
+        // A store that could not be read is never written (it may hold an outbox this run did not see);
+        // one that refused a write is tried again at the next change.
         const int operations = stores.secure->operationCount();
         QVERIFY(enqueue(outbox, QStringLiteral("k9"), "/api/x"));
-        QCOMPARE(stores.secure->operationCount(), operations);
+        QCOMPARE(stores.secure->operationCount() > operations, !failReads);
+    }
+
+    // A store that refuses the outbox once it grows past its size limit: the stored copy is cleared at the
+    // switch to memory, every later change tries the store again, and the outbox is stored again once it
+    // fits. A restart at any point never replays a write the replay already took.
+    void storeRefusingTheGrownOutboxIsClearedThenTriedAgain() {
+        Stores stores;
+        stores.secure->setValue(storeKey, arrayText({storedEntry("k1"), storedEntry("k2")}));
+        const qsizetype twoEntries = stores.secure->value(storeKey)->size();
+        stores.secure->setMaxValueLength(twoEntries + 40);
+        OfflineOutbox outbox(std::make_shared<ClientPreferences>(stores.settingsFile(), stores.secure));
+        QVERIFY(RequestsRig::run(outbox.load()));
+        QCOMPARE(keysOf(outbox), (QStringList{"k1", "k2"}));
+
+        QVERIFY(enqueue(outbox, QStringLiteral("k3"), "/api/x"));
+        QVERIFY(outbox.isMemoryOnly());
+        // The copy that no longer matches is gone: a restart now replays nothing twice.
+        QVERIFY(!stores.secure->contains(storeKey));
+        OfflineOutbox restarted(std::make_shared<ClientPreferences>(stores.settingsFile(), stores.secure));
+        QVERIFY(RequestsRig::run(restarted.load()));
+        QVERIFY(restarted.isEmpty());
+
+        // The replay took k1: the two left fit and are stored again.
+        QVERIFY(RequestsRig::run(outbox.remove(QStringLiteral("k1"))));
+        QVERIFY(!outbox.isMemoryOnly());
+        QStringList stored;
+        for (const QJsonValue &entry : storedArray(stores)) stored << entry["idempotency_key"].toString();
+        QCOMPARE(stored, (QStringList{"k2", "k3"}));
+        QVERIFY(RequestsRig::run(outbox.remove(QStringLiteral("k2"))));
+        QVERIFY(RequestsRig::run(outbox.remove(QStringLiteral("k3"))));
+        QVERIFY(!stores.secure->contains(storeKey));
     }
 
     // A plain leftover that cannot move is replayed from memory, left in place until the outbox is empty,

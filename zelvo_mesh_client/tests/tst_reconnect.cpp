@@ -249,6 +249,31 @@ private slots:
         QCOMPARE(debug.containsText("Standby failover failed: standby went away"), outcome == "throw");
     }
 
+    // A retry overtaken by a connect started elsewhere (the user choosing a master while it waited) ends
+    // there: no failover takes the link from that connect, and nothing is scheduled behind it.
+    void aRetryOvertakenByAnotherConnectEndsWithoutFailover() {
+        FakeMaster master;
+        QVERIFY(master.isListening());
+        master.on("POST", "/api/mesh/auth").silence();
+        link->masterPort = master.port();
+        link->candidates = {QStringLiteral("http://127.0.0.2:8089")};
+        link->script = {failed()};
+        testkit::DebugCapture debug;
+
+        scheduler->scheduleReconnect();
+        QTRY_COMPARE(master.heldCount(), 1);
+        QCOMPARE(scheduler->attempts(), 2);
+        // The user's connect takes the link while the second retry waits for its answer.
+        ++link->epoch;
+        link->state = State::authenticating;
+        QVERIFY(master.answerHeld(FakeReply::json(500, QJsonObject{})));
+        QTRY_VERIFY(debug.containsText(QStringLiteral("Reconnect attempt overtaken by another connect")) ||
+                    !failoverAttempts.isEmpty());
+        QVERIFY(failoverAttempts.isEmpty());
+        QVERIFY(!scheduler->isWaiting());
+        QCOMPARE(link->state, State::authenticating);
+    }
+
     // A retry that reaches the failover while a run is under way gets false from it at once and schedules
     // again; the first run goes on alone.
     void secondRetryDuringAFailoverRunSchedulesAgain() {

@@ -346,6 +346,31 @@ private slots:
         QCOMPARE(master.requestCount("GET", route), 1);
     }
 
+    // A picture whose answer runs past the cap is not read on: the download stops once its count passes
+    // the cap, or before any byte when the announced length is already past it.
+    void addressPastTheCapIsNotReadOn_data() {
+        QTest::addColumn<bool>("announced");
+        QTest::newRow("no length, bytes past the cap") << false;
+        QTest::newRow("Content-Length past the cap") << true;
+    }
+    void addressPastTheCapIsNotReadOn() {
+        QFETCH(bool, announced);
+        FakeMaster master;
+        QVERIFY(master.isListening());
+        const QString route =
+            announced ? QStringLiteral("/media/announced.png") : QStringLiteral("/media/endless.png");
+        if (announced)
+            master.on("GET", route).unfinished(200, "x", 300LL * 1024 * 1024);
+        else
+            master.on("GET", route)
+                .unfinished(200, QByteArray(int(MediaPictureLoader::maxSourceBytes + 1), 'x'));
+        const QString address = url(master, route);
+        QCOMPARE(stateOf(address), MediaPicture::State::loading);
+        QTRY_COMPARE(master.requestCount("GET", route), 1);
+        QTRY_COMPARE(master.unfinishedOpenCount(), 0);
+        QTRY_COMPARE(stateOf(address), MediaPicture::State::failed);
+    }
+
 private:
     QTemporaryDir _dir;
 };

@@ -70,6 +70,7 @@ void LinkSession::dispose() {
     _disposed = true;
     _stopReconnect = true;
     ++_linkGeneration;
+    ++_masterEpoch;
 }
 
 // ---- Preferences ------------------------------------------------------------------
@@ -212,6 +213,8 @@ QCoro::Task<bool> LinkSession::connectToMaster(QString address, int port,
         co_return false;
     }
 
+    // Before the first wait: from here on, answers of a master left no longer speak for the link.
+    _takeMaster(host, port);
     _leaveDemoMode();
     _stopReconnect = false;
     _parts.recovery->cancelReconnect();
@@ -383,6 +386,7 @@ QCoro::Task<> LinkSession::disconnect() {
     Self self(this);
     if (_disposed) co_return;
     const quint64 generation = ++_linkGeneration;
+    ++_masterEpoch;
 
     _leaveDemoMode();
     _stopReconnect = true;
@@ -476,8 +480,19 @@ bool LinkSession::enterDiscovering() {
 }
 
 void LinkSession::setMaster(std::optional<QString> ip, int port) {
+    if (ip) {
+        _takeMaster(*ip, port);
+    } else {
+        ++_masterEpoch;
+    }
     _masterIp = std::move(ip);
     _masterPort = port;
+}
+
+void LinkSession::_takeMaster(const QString &host, int port) {
+    const bool same = !_isDemoMode && _masterIp && _masterPort == port &&
+                      _masterIp->trimmed().compare(host.trimmed(), Qt::CaseInsensitive) == 0;
+    if (!same) ++_masterEpoch;
 }
 
 QCoro::Task<> LinkSession::applyLeaseRefreshed(QJsonObject payload) {
@@ -524,6 +539,7 @@ QCoro::Task<> LinkSession::applySessionRevoked(QJsonObject payload) {
 void LinkSession::enterDemoMode(const QString &placeholderHost, int port) {
     if (_disposed) return;
     ++_linkGeneration;
+    ++_masterEpoch;
     _stopReconnect = true;
     _parts.recovery->cancelReconnect();
     _isDemoMode = true;

@@ -32,6 +32,10 @@ class QNetworkAccessManager;
 //
 // Each connectToMaster, disconnect and dispose takes the next generation; an
 // attempt whose generation is no longer current ends without touching state.
+// The master epoch moves only when the master itself changes (another address
+// or port, demo mode, a disconnect, dispose): an answer to a write speaks for
+// the current link while the epoch it was sent under is still the current one,
+// however often the link to that same master was made again meanwhile.
 // No signals: it reports through the callbacks of its owner, which notifies.
 class LinkSession : public QObject {
 public:
@@ -118,6 +122,7 @@ public:
     bool isDemoMode() const { return _isDemoMode; }
     bool isConnected() const { return _connectionState == SatelliteConnectionState::connected; }
     quint64 linkGeneration() const { return _linkGeneration; }
+    quint64 masterEpoch() const { return _masterEpoch; }
 
     // ---- Demo mode ----
     // The link side of entering demo mode: no reconnect, the next generation
@@ -149,6 +154,9 @@ private:
     QCoro::Task<> _clearPersistedMasterAndLease();
     // Clears isDemoMode, telling the owner when it was set.
     void _leaveDemoMode();
+    // The master becomes host:port; the epoch moves when that is another
+    // master than the current one (or the current one is the demo's).
+    void _takeMaster(const QString &host, int port);
 
     Parts _parts;
     Callbacks _callbacks;
@@ -168,5 +176,6 @@ private:
     // Set by disconnect and dispose: a lost stream is then not retried.
     bool _stopReconnect = false;
     quint64 _linkGeneration = 0;
+    quint64 _masterEpoch = 0;
     bool _disposed = false;
 };

@@ -15,4 +15,8 @@ struct LinkTimings {
     std::chrono::milliseconds healthProbeDeadline{450};
     std::chrono::milliseconds discoveryPrunePeriod{5000};
     std::chrono::milliseconds discoverySilenceLimit{25000};
+    // Replay of writes still queued while the link is up: the first try after
+    // this long, each later one twice as long, up to the limit.
+    std::chrono::milliseconds outboxReplayRetry{5000};
+    std::chrono::milliseconds outboxReplayRetryLimit{30000};
 };

@@ -62,8 +62,19 @@ QCoro::Task<> ReconnectScheduler::_retry(QString address) {
     QPointer<ReconnectScheduler> self(this);
     if (_stopped()) co_return;
 
-    const bool connected = co_await _deps.connectToMaster(address, _deps.masterPort());
+    // The connect takes the link over before its first wait: the epoch read
+    // right after the call is this attempt's.
+    auto connecting = _deps.connectToMaster(address, _deps.masterPort());
+    const quint64 epoch = _deps.linkEpoch();
+    const bool connected = co_await std::move(connecting);
     if (!self || connected || _stopped()) co_return;
+    // Another connect (the user choosing a master) took the link while this
+    // attempt waited: that connect decides what comes next, and no failover
+    // may take the link from it.
+    if (_deps.linkEpoch() != epoch) {
+        linkRecoveryDebug(QStringLiteral("Reconnect attempt overtaken by another connect: no failover"));
+        co_return;
+    }
 
     if (_reconnectAttempts > 1 && !_deps.failoverCandidates().isEmpty()) {
         bool switched = false;

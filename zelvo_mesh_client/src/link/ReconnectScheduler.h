@@ -16,8 +16,8 @@ class QTimer;
 // steps, and three steps for ever after), with a failover to a standby
 // master from the second attempt on. The loop ends when a connect succeeds
 // (the owner calls resetAttempts), when reconnecting is stopped, when the
-// master asks for a pairing code or revokes the device, or when no master is
-// set.
+// master asks for a pairing code or revokes the device, when no master is
+// set, or when another connect overtook the retry while it waited.
 //
 // It reads the link through the dependencies and never notifies. Everything
 // runs on the thread that created it.

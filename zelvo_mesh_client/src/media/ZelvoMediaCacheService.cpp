@@ -184,9 +184,15 @@ QCoro::Task<std::optional<QString>> ZelvoMediaCacheService::_downloadAsset(Media
     request.url = *url;
     request.headers = self->_headersFor(*url, baseUrl);
     request.deadline = self->_options.downloadDeadline;
+    // Never read past what the cache takes: up to four downloads run at once.
+    request.maxBodyBytes = self->_options.maxFileBytes;
     const MasterReply reply = co_await sendMasterRequest(self->_httpClient, std::move(request));
     if (!self || self->_disposed) co_return std::nullopt;
 
+    if (reply.tooLarge) {
+        mediaDebug(QStringLiteral("Download failed for %1: larger than the cache takes").arg(name));
+        co_return std::nullopt;
+    }
     if (!reply.answered()) {
         mediaDebug(QStringLiteral("Download failed for %1: %2").arg(name, reply.error));
         co_return std::nullopt;
@@ -194,10 +200,6 @@ QCoro::Task<std::optional<QString>> ZelvoMediaCacheService::_downloadAsset(Media
     if (reply.status != 200) {
         mediaDebug(
             QStringLiteral("HTTP %1 downloading %2 from %3").arg(reply.status).arg(name, shownUrl(*url)));
-        co_return std::nullopt;
-    }
-    if (reply.body.size() > self->_options.maxFileBytes) {
-        mediaDebug(QStringLiteral("Download failed for %1: larger than the cache takes").arg(name));
         co_return std::nullopt;
     }
     // Checked before anything is written: a bad body never touches the old file.

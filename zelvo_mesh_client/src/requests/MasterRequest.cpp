@@ -98,6 +98,26 @@ QCoro::Task<MasterReply> sendMasterRequest(QNetworkAccessManager *manager, Maste
 
     QPointer<QNetworkReply> guard(reply);
     auto timedOut = std::make_shared<bool>(false);
+    // With a bound, the body is taken as it comes (Qt would otherwise keep it
+    // whole until the end) and counted; past the bound the reply is aborted.
+    auto received = std::make_shared<QByteArray>();
+    auto tooLarge = std::make_shared<bool>(false);
+    if (const std::optional<qint64> limit = request.maxBodyBytes) {
+        const auto refuse = [guard, tooLarge] {
+            *tooLarge = true;
+            if (guard) guard->abort();
+        };
+        QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [guard, limit, refuse] {
+            if (!guard) return;
+            const QVariant length = guard->header(QNetworkRequest::ContentLengthHeader);
+            if (length.isValid() && length.toLongLong() > *limit) refuse();
+        });
+        QObject::connect(reply, &QIODevice::readyRead, reply, [guard, limit, refuse, received, tooLarge] {
+            if (!guard || *tooLarge) return;
+            received->append(guard->read(*limit + 1 - received->size()));
+            if (received->size() > *limit) refuse();
+        });
+    }
     OneShotResult<bool> finished;
     QObject::connect(reply, &QNetworkReply::finished, reply, [finished] { finished.settle(true); });
     // A reply deleted with its manager never emits finished.
@@ -118,13 +138,24 @@ QCoro::Task<MasterReply> sendMasterRequest(QNetworkAccessManager *manager, Maste
     deadline->stop();
     MasterReply result;
     const QVariant status = guard->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (*timedOut) {
+    const auto pastTheBound = [&request] {
+        return MasterReply{MasterReply::Outcome::Failed,
+                           0,
+                           {},
+                           QStringLiteral("answer larger than %1 bytes").arg(*request.maxBodyBytes),
+                           true};
+    };
+    if (*tooLarge) {
+        result = pastTheBound();
+    } else if (*timedOut) {
         result.outcome = MasterReply::Outcome::TimedOut;
         result.error = QStringLiteral("deadline passed");
     } else if (status.isValid() && !brokeInTransit(guard->error())) {
         result.outcome = MasterReply::Outcome::Answered;
         result.status = status.toInt();
-        result.body = guard->readAll();
+        result.body = std::move(*received);
+        result.body += guard->readAll();
+        if (request.maxBodyBytes && result.body.size() > *request.maxBodyBytes) result = pastTheBound();
     } else {
         result.outcome = MasterReply::Outcome::Failed;
         // The resend that the one-shot body refused: Qt has no text of its own for it.

@@ -9,6 +9,7 @@
 #include <QUrl>
 
 #include <chrono>
+#include <optional>
 
 class QNetworkAccessManager;
 
@@ -29,6 +30,10 @@ struct MasterRequest {
     QList<QPair<QByteArray, QByteArray>> headers;
     QByteArray body;
     std::chrono::milliseconds deadline{8000};
+    // A larger answer body is not read on: the exchange is aborted as soon as
+    // the bytes received pass it, or before any byte when the announced
+    // Content-Length does, and ends Failed. None: no bound (JSON answers).
+    std::optional<qint64> maxBodyBytes{};
 };
 
 struct MasterReply {
@@ -43,6 +48,8 @@ struct MasterReply {
     QByteArray body;
     // Qt's description of a failure; it names no header and no body.
     QString error;
+    // Failed because the body passed the request's maxBodyBytes.
+    bool tooLarge = false;
 
     bool answered() const { return outcome == Outcome::Answered; }
 };

@@ -50,12 +50,21 @@ bool OfflineOutbox::contains(const QString &idempotencyKey) const {
                        [&](const OutboxEntry &e) { return e.idempotencyKey == idempotencyKey; });
 }
 
+bool OfflineOutbox::holdsWritesOf(const QStringList &tables) const {
+    if (tables.isEmpty()) return false;
+    return std::any_of(_entries.cbegin(), _entries.cend(), [&](const OutboxEntry &e) {
+        const QStringList written = e.tableIds();
+        return std::any_of(written.cbegin(), written.cend(),
+                           [&](const QString &table) { return tables.contains(table); });
+    });
+}
+
 void OfflineOutbox::_useMemoryOnly(const QString &reason) {
     if (_memoryOnly) return;
     _memoryOnly = true;
     outboxDebug(
-        QStringLiteral("Secure store unusable (%1): the offline outbox is kept in memory for this run; "
-                       "queued writes will not survive a restart")
+        QStringLiteral("Secure store unusable (%1): the offline outbox is kept in memory; queued writes will "
+                       "not survive a restart")
             .arg(reason));
 }
 
@@ -72,6 +81,7 @@ QCoro::Task<> OfflineOutbox::load() {
         if (_gone(self)) co_return;
         const QString error = QString::fromUtf8(e.what());
         outboxDebug(QStringLiteral("Failed loading offline outbox: ") + error);
+        _storeUnreadable = true;
         _useMemoryOnly(error);
         // An outbox an older version left in the plain store is still replayed
         // in this run; it is not moved, and not written back there.
@@ -103,7 +113,7 @@ QCoro::Task<> OfflineOutbox::load() {
             _entries = std::move(kept);
         }
     }
-    if (_plainLeftover && !_memoryOnly) co_await persist();
+    if (_plainLeftover && !_storeUnreadable) co_await persist();
 }
 
 QCoro::Task<bool> OfflineOutbox::enqueue(QJsonObject body, QString idempotencyKey, QString path) {
@@ -112,23 +122,13 @@ QCoro::Task<bool> OfflineOutbox::enqueue(QJsonObject body, QString idempotencyKe
     OutboxEntry entry{key, path.trimmed(), std::move(body), nowText()};
     if (key.isEmpty() || entry.path.isEmpty() || contains(key)) co_return false;
 
-    qsizetype replacedAt = -1;
-    if (entry.isLineListWrite()) {
-        for (qsizetype i = 0; i < _entries.size();) {
-            const OutboxEntry &queued = _entries.at(i);
-            if (queued.isLineListWrite() && queued.path == entry.path) {
-                outboxDebug(QStringLiteral("Offline outbox: a newer line list for %1 replaces the queued one "
-                                           "(key %2)")
-                                .arg(queued.path, queued.idempotencyKey));
-                if (replacedAt < 0) replacedAt = i;
-                _entries.removeAt(i);
-            } else {
-                ++i;
-            }
-        }
-    }
+    const qsizetype replacedAt = _replacedLineList(entry);
     if (replacedAt >= 0) {
-        _entries.insert(replacedAt, std::move(entry));
+        const OutboxEntry &queued = _entries.at(replacedAt);
+        outboxDebug(
+            QStringLiteral("Offline outbox: a newer line list for %1 replaces the queued one (key %2)")
+                .arg(queued.path, queued.idempotencyKey));
+        _entries.replace(replacedAt, std::move(entry));
     } else {
         while (_entries.size() >= capacity) {
             const OutboxEntry dropped = _entries.takeFirst();
@@ -141,6 +141,21 @@ QCoro::Task<bool> OfflineOutbox::enqueue(QJsonObject body, QString idempotencyKe
     }
     co_await persist();
     co_return true;
+}
+
+qsizetype OfflineOutbox::_replacedLineList(const OutboxEntry &entry) const {
+    if (!entry.isLineListWrite()) return -1;
+    const QStringList tables = entry.tableIds();
+    for (qsizetype i = _entries.size() - 1; i >= 0; --i) {
+        const OutboxEntry &queued = _entries.at(i);
+        if (queued.isKitchenBump()) return -1;
+        const QStringList written = queued.tableIds();
+        const bool sameTable = std::any_of(written.cbegin(), written.cend(),
+                                           [&](const QString &table) { return tables.contains(table); });
+        if (!sameTable) continue;
+        return queued.isLineListWrite() && queued.path == entry.path ? i : -1;
+    }
+    return -1;
 }
 
 QCoro::Task<bool> OfflineOutbox::remove(QString idempotencyKey) {
@@ -176,7 +191,7 @@ QCoro::Task<> OfflineOutbox::_writeStore() {
     const QString key = storageKey();
     while (!_gone(self) && _storedSerial < _changeSerial) {
         const quint64 target = _changeSerial;
-        if (_memoryOnly) {
+        if (_storeUnreadable) {
             if (_entries.isEmpty() && _plainLeftover) {
                 // Everything that outbox held has been sent or dropped: its
                 // copy in the plain store must not be replayed again.
@@ -189,19 +204,25 @@ QCoro::Task<> OfflineOutbox::_writeStore() {
                 }
             }
         } else {
-            try {
-                if (_entries.isEmpty()) {
-                    if (!co_await ClientPreferences::removeSecret(prefs, key))
-                        throw std::runtime_error("secure store remove failed");
-                } else {
-                    co_await ClientPreferences::writeSecret(prefs, key, storedText(_entries));
+            QString error;
+            const bool stored = co_await _storeSecurely(&error);
+            if (_gone(self)) co_return;
+            if (stored) {
+                if (_memoryOnly) {
+                    _memoryOnly = false;
+                    outboxDebug(QStringLiteral("Offline outbox stored in the secure store again"));
                 }
-                if (_gone(self)) co_return;
-            } catch (const std::exception &e) {
-                if (_gone(self)) co_return;
-                const QString error = QString::fromUtf8(e.what());
+            } else {
                 outboxDebug(QStringLiteral("Failed persisting offline outbox: ") + error);
-                _useMemoryOnly(error);
+                if (!_memoryOnly) {
+                    _useMemoryOnly(error);
+                    // What is stored no longer matches the outbox: a restart
+                    // would replay writes this run goes on to send. Cleared
+                    // once; the next change tries the store again.
+                    const bool cleared = co_await ClientPreferences::removeSecret(prefs, key);
+                    if (_gone(self)) co_return;
+                    if (!cleared) outboxDebug(QStringLiteral("Failed clearing the stored offline outbox"));
+                }
             }
             if (!_memoryOnly && _plainLeftover) {
                 // Stored securely now: the plain copy can go.
@@ -217,6 +238,23 @@ QCoro::Task<> OfflineOutbox::_writeStore() {
         _storedSerial = target;
         _wakePersistWaiters(false);
     }
+}
+
+QCoro::Task<bool> OfflineOutbox::_storeSecurely(QString *error) {
+    const auto prefs = _prefs;
+    const QString key = storageKey();
+    try {
+        if (_entries.isEmpty()) {
+            if (!co_await ClientPreferences::removeSecret(prefs, key))
+                throw std::runtime_error("secure store remove failed");
+        } else {
+            co_await ClientPreferences::writeSecret(prefs, key, storedText(_entries));
+        }
+        co_return true;
+    } catch (const std::exception &e) {
+        *error = QString::fromUtf8(e.what());
+    }
+    co_return false;
 }
 
 void OfflineOutbox::_wakePersistWaiters(bool all) {

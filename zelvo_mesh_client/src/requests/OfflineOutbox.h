@@ -22,9 +22,12 @@ class ClientPreferences;
 //
 // Every change is stored before the operation that made it returns, so a write
 // reported as queued survives a restart. Where the secure store cannot be used,
-// the outbox lives in memory for the run (one debug line says so) and the store
-// is not written again until the next start: a stored outbox that could not be
-// read is never overwritten.
+// the outbox lives in memory (one debug line says so at the switch):
+// - a store that could not be read is never written in this run (it may hold
+//   an outbox this run never saw);
+// - a store that refused a write is cleared once at the switch, so that a
+//   restart never replays what this run goes on to send, and is tried again at
+//   every later change; once a write succeeds the outbox is stored again.
 //
 // It never notifies: the owner notifies after an operation that gives true.
 class OfflineOutbox : public QObject {
@@ -42,8 +45,11 @@ public:
     bool isEmpty() const { return _entries.isEmpty(); }
     int size() const { return int(_entries.size()); }
     bool contains(const QString &idempotencyKey) const;
-    // The secure store failed during this run: the outbox is in memory only.
-    bool isMemoryOnly() const { return _memoryOnly; }
+    // Queued writes of any of these tables (OutboxEntry::tablesOfWrite).
+    bool holdsWritesOf(const QStringList &tables) const;
+    // The outbox is not in the secure store now: it could not be read, or the
+    // last write was refused.
+    bool isMemoryOnly() const { return _storeUnreadable || _memoryOnly; }
 
     // Reads the stored outbox (moving one left in the plain preference store
     // into the secure store). Keeps the first `capacity` valid entries, each key
@@ -51,11 +57,14 @@ public:
     QCoro::Task<> load();
 
     // Queues a write and stores the outbox. An empty key, or one already queued,
-    // changes nothing. A line-list write replaces the queued line-list writes of
-    // the same table, taking the place of the oldest of them (each carries the
-    // whole list, and the master would refuse the newer one as out of date
-    // after the older one). A full outbox first drops its oldest entry. Gives
-    // true when the outbox changed.
+    // changes nothing. A line-list write takes the place of the table's queued
+    // line list when that is the table's latest queued write and no kitchen
+    // bump stands after it (each list carries the whole tab, and the master
+    // would refuse the newer one as out of date after the older one); with a
+    // kitchen send or any other write of the table, or a bump (whose table is
+    // not known here) after it, the newer list waits at the end, so that the
+    // send fires only what was there when it was made. A full outbox first
+    // drops its oldest entry. Gives true when the outbox changed.
     QCoro::Task<bool> enqueue(QJsonObject body, QString idempotencyKey, QString path);
 
     // Removes the entry with this key (wherever it now is) and stores the
@@ -75,9 +84,17 @@ private:
     QCoro::Task<> _writeStore();
     void _wakePersistWaiters(bool all);
 
+    // The place of the queued line list that `entry` replaces, or -1.
+    qsizetype _replacedLineList(const OutboxEntry &entry) const;
+    // Stores the current entries (or removes the key); false when refused.
+    QCoro::Task<bool> _storeSecurely(QString *error);
+
     std::shared_ptr<ClientPreferences> _prefs;
     QList<OutboxEntry> _entries;
     bool _disposed = false;
+    // The stored outbox could not be read at load: never written in this run.
+    bool _storeUnreadable = false;
+    // The last write to the secure store was refused.
     bool _memoryOnly = false;
     // The plain preference store still holds an outbox that could not be moved.
     bool _plainLeftover = false;

@@ -2,6 +2,8 @@
 
 #include "utils/MapReader.h"
 
+#include <QUrl>
+
 using namespace Qt::Literals::StringLiterals;
 
 QJsonObject OutboxEntry::toJson() const {
@@ -27,4 +29,25 @@ std::optional<OutboxEntry> OutboxEntry::fromJson(const QJsonValue &value, const 
 
 bool OutboxEntry::isLineListWrite() const {
     return path.startsWith(QStringLiteral("/api/waiter/tables/")) && path.endsWith(QStringLiteral("/items"));
+}
+
+bool OutboxEntry::isKitchenBump() const {
+    return path.startsWith(QStringLiteral("/api/kds/orders/")) && path.endsWith(QStringLiteral("/bump"));
+}
+
+QStringList OutboxEntry::tablesOfWrite(const QString &path, const QJsonObject &body) {
+    QStringList tables;
+    const auto add = [&tables](const QString &id) {
+        if (!id.isEmpty() && !tables.contains(id)) tables.append(id);
+    };
+    for (const QLatin1StringView key :
+         {"table_id"_L1, "source_table_id"_L1, "target_table_id"_L1, "from_table_id"_L1, "to_table_id"_L1})
+        add(mapread::textForm(mapread::get(body, key)).trimmed());
+    static const QString tablesPrefix = QStringLiteral("/api/waiter/tables/");
+    if (path.startsWith(tablesPrefix)) {
+        const QStringList segments = path.mid(tablesPrefix.size()).split(u'/');
+        // "<id>/<operation>": the pay, merge and transfer paths name no table.
+        if (segments.size() >= 2) add(QUrl::fromPercentEncoding(segments.first().toUtf8()).trimmed());
+    }
+    return tables;
 }

@@ -3,6 +3,7 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -26,4 +27,15 @@ struct OutboxEntry {
     // A write of a table's whole line list ("/api/waiter/tables/<id>/items").
     // Two of them with the same path concern the same table.
     bool isLineListWrite() const;
+    // A kitchen ticket marked served ("/api/kds/orders/<id>/bump"); its table
+    // is not named in the write.
+    bool isKitchenBump() const;
+    // The tables this entry writes to (see tablesOfWrite).
+    QStringList tableIds() const { return tablesOfWrite(path, body); }
+
+    // The tables a write concerns: the ids its body names ("table_id", and the
+    // source, target, from and to tables of a merge or transfer), and the id
+    // in a "/api/waiter/tables/<id>/<operation>" path. Empty for a write of no
+    // table (a kitchen bump, a PIN check).
+    static QStringList tablesOfWrite(const QString &path, const QJsonObject &body);
 };

@@ -70,7 +70,9 @@ QCoro::Task<FlushOutcome> RequestPath::flushOfflineOutbox(ReplayApplier apply) {
     struct FlushingFlag {
         Self path;
         ~FlushingFlag() {
-            if (path) path->_flushing = false;
+            if (!path) return;
+            path->_flushing = false;
+            path->_wakeReplayWaiters();
         }
     } flag{self};
 
@@ -107,7 +109,10 @@ QCoro::Task<FlushOutcome> RequestPath::flushOfflineOutbox(ReplayApplier apply) {
         }
         const int status = reply.status;
         const QJsonObject answer = rpcanswer::decodeMap(reply.body);
-        if (status >= 200 && status <= 299) {
+        // A 2xx answer that says "success": false is the master refusing the
+        // write, not taking it.
+        const bool taken = status >= 200 && status <= 299 && rpcanswer::successOf(answer);
+        if (taken) {
             co_await _outbox->remove(entry.idempotencyKey);
             if (_gone(self)) break;
             ++outcome.accepted;
@@ -129,7 +134,8 @@ QCoro::Task<FlushOutcome> RequestPath::flushOfflineOutbox(ReplayApplier apply) {
             break;
         }
         // Refused for good: the write is dropped, but not without a trace.
-        const QString error = rpcanswer::refusalText(status, answer);
+        const QString error = status >= 200 && status <= 299 ? rpcanswer::refusalInSuccessText(answer)
+                                                             : rpcanswer::refusalText(status, answer);
         requestPathDebug(QStringLiteral("Outbox replay: the master refused %1 (HTTP %2, key %3): %4")
                              .arg(path)
                              .arg(status)

@@ -9,6 +9,8 @@
 #include <QNetworkAccessManager>
 #include <QUuid>
 
+#include <utility>
+
 Q_LOGGING_CATEGORY(lcRequestPath, "zelvo.requests.path")
 
 namespace {
@@ -24,6 +26,14 @@ QString queuedServerErrorText(int status) {
 }
 QString networkErrorText() {
     return QStringLiteral("Erreur réseau lors de la communication avec la caisse principale.");
+}
+QString queuedBehindText() {
+    return QStringLiteral("Des envois précédents de cette table attendent la caisse principale — opération "
+                          "mise en file d'attente.");
+}
+QString heldBehindText() {
+    return QStringLiteral(
+        "Des envois de cette table attendent encore la caisse principale. Réessayez dans un instant.");
 }
 QString queuedNetworkErrorText() {
     return QStringLiteral("Erreur réseau — opération enregistrée en file d'attente pour envoi automatique.");
@@ -48,7 +58,25 @@ RequestPath::RequestPath(Dependencies dependencies, QObject *parent)
     , _http(_deps.http)
     , _outbox(_deps.outbox) {}
 
-void RequestPath::dispose() { _disposed = true; }
+RequestPath::~RequestPath() { dispose(); }
+
+void RequestPath::dispose() {
+    _disposed = true;
+    // A waiter never settled would never resume.
+    _wakeReplayWaiters();
+}
+
+QCoro::Task<> RequestPath::replayEnded() {
+    if (_disposed || !_flushing) co_return;
+    OneShotResult<bool> ended;
+    _replayWaiters.append(ended);
+    co_await ended;
+}
+
+void RequestPath::_wakeReplayWaiters() {
+    const QList<OneShotResult<bool>> waiters = std::exchange(_replayWaiters, {});
+    for (const OneShotResult<bool> &waiter : waiters) waiter.settle(true);
+}
 
 bool RequestPath::isAuthRefusal(int status, const QString &code) {
     if (status != 401 && status != 403) return false;
@@ -139,4 +167,19 @@ QCoro::Task<RpcOutcome> RequestPath::postRpc(QString path, QJsonObject body, Rpc
         if (_gone(self)) co_return outcome;
     }
     co_return outcome;
+}
+
+QCoro::Task<RpcOutcome> RequestPath::holdBehindQueuedWrites(QString path, QJsonObject body,
+                                                            RpcOptions options) {
+    Self self(this);
+    if (_disposed || !options.queueOnNetworkFailure || !_outbox)
+        co_return RpcOutcome{failure(heldBehindText()), heldBehindText()};
+    const QString key = options.idempotencyKey && !options.idempotencyKey->trimmed().isEmpty()
+                            ? options.idempotencyKey->trimmed()
+                            : QUuid::createUuid().toString(QUuid::WithoutBraces);
+    body.insert(QStringLiteral("idempotency_key"), key);
+    requestPathDebug(QStringLiteral("RPC POST %1 queued behind the queued writes of its table").arg(path));
+    const bool changed = co_await _outbox->enqueue(body, key, path);
+    if (_gone(self)) co_return RpcOutcome{failure(networkErrorText()), networkErrorText()};
+    co_return RpcOutcome{queued(key, queuedBehindText()), queuedBehindText(), changed};
 }

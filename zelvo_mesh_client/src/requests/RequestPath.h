@@ -2,6 +2,8 @@
 
 #include "OutboxReplayApplication.h"
 
+#include "async/OneShotResult.h"
+
 #include "models/link/SatelliteAppType.h"
 
 #include <QByteArray>
@@ -83,6 +85,7 @@ public:
     };
 
     explicit RequestPath(Dependencies dependencies, QObject *parent = nullptr);
+    ~RequestPath() override;
 
     // Ends every request at its next wait; a replay under way stops.
     void dispose();
@@ -97,6 +100,11 @@ public:
     // percent-encoded where it holds ids.
     QCoro::Task<RpcOutcome> postRpc(QString path, QJsonObject body, RpcOptions options = {});
 
+    // A write that must not overtake the queued writes of its table: a write
+    // that may wait is queued behind them (with a key, as postRpc would queue
+    // it); any other is refused. Nothing is sent.
+    QCoro::Task<RpcOutcome> holdBehindQueuedWrites(QString path, QJsonObject body, RpcOptions options = {});
+
     // Sends the queued writes, oldest first, each with its own key in the body
     // and in X-Idempotency-Key. Stops at a server error, a network failure or
     // a refused lease (the entry stays); drops an entry the master refuses for
@@ -104,6 +112,8 @@ public:
     // replay runs.
     QCoro::Task<FlushOutcome> flushOfflineOutbox(ReplayApplier apply);
     bool isFlushing() const { return _flushing; }
+    // Returns once no replay runs (at once when none does, or once disposed).
+    QCoro::Task<> replayEnded();
 
     // The six refusal codes (and no code at all) that go to the
     // authentication rules on a 401 or 403.
@@ -112,10 +122,12 @@ public:
 private:
     using Self = QPointer<RequestPath>;
     static bool _gone(const Self &self) { return !self || self->_disposed; }
+    void _wakeReplayWaiters();
 
     Dependencies _deps;
     QPointer<QNetworkAccessManager> _http;
     QPointer<OfflineOutbox> _outbox;
     bool _disposed = false;
     bool _flushing = false;
+    QList<OneShotResult<bool>> _replayWaiters;
 };

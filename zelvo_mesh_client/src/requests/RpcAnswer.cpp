@@ -55,6 +55,16 @@ QString refusalText(int status, const QJsonObject &answer) {
     return text.isEmpty() ? serverErrorText(status) : text;
 }
 
+bool successOf(const QJsonObject &answer) {
+    const QJsonValue own = mapread::get(answer, "success"_L1);
+    return own.isUndefined() || mapread::flagTrueOnlyForTrue(own);
+}
+
+QString refusalInSuccessText(const QJsonObject &answer) {
+    const QString text = mapread::textForm(mapread::first(answer, {"message"_L1, "error"_L1})).trimmed();
+    return text.isEmpty() ? QStringLiteral("Opération refusée par la caisse principale.") : text;
+}
+
 QString refusalCode(const QJsonObject &answer) {
     return mapread::textForm(mapread::first(answer, {"error_code"_L1, "code"_L1})).trimmed().toUpper();
 }

@@ -35,4 +35,12 @@ QString refusalText(int status, const QJsonObject &answer);
 // The refusal code: "error_code", else "code", as text, trimmed, upper-cased.
 QString refusalCode(const QJsonObject &answer);
 
+// Whether a 2xx answer took the write: its "success" is the boolean true, or
+// it has none.
+bool successOf(const QJsonObject &answer);
+
+// The text for lastRpcError of a 2xx answer that refused ("success" false):
+// its "message", else its "error", trimmed; when empty, a refusal text.
+QString refusalInSuccessText(const QJsonObject &answer);
+
 } // namespace rpcanswer

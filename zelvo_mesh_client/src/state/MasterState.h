@@ -158,6 +158,12 @@ public:
     void setTabVersion(const QString &tableId, qint64 version) {
         _openTabs.versions.insert(tableId, version);
     }
+    // The tab is at a later version than `answered` (an event of the master
+    // came in after the answer was made): that answer must not replace it.
+    bool holdsNewerTabThan(const QString &tableId, std::optional<qint64> answered) const {
+        const std::optional<qint64> held = openTableVersionFor(tableId);
+        return answered && held && *held > *answered;
+    }
     void setTabHeader(const QString &tableId, QJsonObject header) {
         _openTabs.headers.insert(tableId, std::move(header));
     }

@@ -15,6 +15,13 @@ StateChange applyReplayedWrite(MasterState &state, const OutboxReplayApplication
     case Kind::kitchenOrderRecalled:
         return applyKitchenOrderRecalled(state, application.kitchenPayload);
     case Kind::tableItems: {
+        // A later event already brought a newer tab: kept, and the state
+        // fetched afresh when the answer had lines of its own.
+        if (state.holdsNewerTabThan(application.tableId, application.tabVersion)) {
+            StateChange kept;
+            kept.refreshRequested = application.items.has_value();
+            return kept;
+        }
         // Read before anything is written: a list that fails leaves the table as it was.
         std::optional<QList<CartItem>> lines;
         QList<QJsonObject> unreadable;

@@ -30,6 +30,8 @@ QCoro::Task<SecureStore::Result> InMemorySecureStore::write(const QString &key, 
     ++shared->operations;
     co_await waitTurn();
     if (shared->failWrites) co_return Result::failure(QStringLiteral("secure store refused the write"));
+    if (shared->maxValueLength && value.size() > *shared->maxValueLength)
+        co_return Result::failure(QStringLiteral("secure store refused a value past its size limit"));
     shared->values.insert(key, value);
     co_return Result::success();
 }
@@ -62,5 +64,9 @@ void InMemorySecureStore::setDelay(std::optional<std::chrono::milliseconds> dela
 void InMemorySecureStore::setFailWrites(bool fail) { _shared->failWrites = fail; }
 
 void InMemorySecureStore::setFailReads(bool fail) { _shared->failReads = fail; }
+
+void InMemorySecureStore::setMaxValueLength(std::optional<qsizetype> length) {
+    _shared->maxValueLength = length;
+}
 
 int InMemorySecureStore::operationCount() const { return _shared->operations; }

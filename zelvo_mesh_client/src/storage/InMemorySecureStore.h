@@ -33,6 +33,9 @@ public:
     void setDelay(std::optional<std::chrono::milliseconds> delay);
     void setFailWrites(bool fail);
     void setFailReads(bool fail);
+    // Values longer than this are refused, as a platform keychain refuses
+    // what passes its size limit (removals still work); none: no limit.
+    void setMaxValueLength(std::optional<qsizetype> length);
     // Number of operations started, to tell that nothing was touched.
     int operationCount() const;
 
@@ -42,6 +45,7 @@ private:
         std::optional<std::chrono::milliseconds> delay;
         bool failWrites = false;
         bool failReads = false;
+        std::optional<qsizetype> maxValueLength;
         int operations = 0;
     };
     QCoro::Task<> waitTurn();

@@ -3,6 +3,8 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <optional>
+
 namespace {
 
 // A head larger than this is an attack or a bug in the client; the connection is cut.
@@ -54,11 +56,11 @@ QByteArray reasonPhrase(int status) {
     }
 }
 
-QByteArray responseHead(const FakeReply &reply, qsizetype contentLength) {
+QByteArray responseHead(const FakeReply &reply, std::optional<qint64> contentLength) {
     QByteArray head =
         "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonPhrase(reply.status) + "\r\n";
     if (!reply.contentType.isEmpty()) head += "Content-Type: " + reply.contentType + "\r\n";
-    head += "Content-Length: " + QByteArray::number(contentLength) + "\r\n";
+    if (contentLength) head += "Content-Length: " + QByteArray::number(*contentLength) + "\r\n";
     head += "Connection: close\r\n";
     for (const auto &[name, value] : reply.headers) head += name + ": " + value + "\r\n";
     head += "\r\n";
@@ -102,6 +104,10 @@ FakeHttpConnection::FakeHttpConnection(QTcpSocket *socket, int serial, FakeMaste
 
 bool FakeHttpConnection::isWaiting() const {
     return _state == State::waiting && _socket && _socket->state() == QAbstractSocket::ConnectedState;
+}
+
+bool FakeHttpConnection::isAnswering() const {
+    return _state == State::answering && _socket && _socket->state() == QAbstractSocket::ConnectedState;
 }
 
 void FakeHttpConnection::_onReadyRead() {
@@ -203,6 +209,12 @@ void FakeHttpConnection::_actNow(const FakeReply &reply) {
         _socket->write(responseHead(reply, reply.body.size() + 1024));
         _socket->write(reply.body);
         break;
+    case FakeReply::Kind::unfinished:
+        _socket->write(responseHead(reply, reply.declaredLength));
+        if (withBody) _socket->write(reply.body);
+        _state = State::answering;
+        _master->_noteUnfinished(this);
+        return;
     case FakeReply::Kind::drop:
         break;
     case FakeReply::Kind::silence:

@@ -18,13 +18,15 @@ public:
     int serial() const { return _serial; }
     // True while the peer is connected and no answer has been sent.
     bool isWaiting() const;
+    // True while the peer is connected and an unfinished answer is under way.
+    bool isAnswering() const;
     // Sends (or drops, or cuts off) after the reply's delay. A silence reply parks the request again.
     void act(const FakeReply &reply);
     // Cuts the connection at once (the master going away); the object deletes itself later.
     void cut();
 
 private:
-    enum class State { readingHead, readingBody, waiting, done };
+    enum class State { readingHead, readingBody, waiting, answering, done };
 
     void _onReadyRead();
     bool _readHead();

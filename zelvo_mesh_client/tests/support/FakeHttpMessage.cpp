@@ -88,6 +88,14 @@ FakeReply FakeReply::cutOff(int status) {
     return reply;
 }
 
+FakeReply FakeReply::unfinished(int status, const QByteArray &bodyPart,
+                                std::optional<qint64> declaredLength) {
+    FakeReply reply = bytes(status, bodyPart);
+    reply.kind = Kind::unfinished;
+    reply.declaredLength = declaredLength;
+    return reply;
+}
+
 FakeReply &FakeReply::after(int ms) {
     delayMs = ms;
     return *this;
@@ -123,6 +131,11 @@ FakeRoute &FakeRoute::silence() { return reply(FakeReply::silence()); }
 FakeRoute &FakeRoute::drop() { return reply(FakeReply::drop()); }
 
 FakeRoute &FakeRoute::cutOff(int status) { return reply(FakeReply::cutOff(status)); }
+
+FakeRoute &FakeRoute::unfinished(int status, const QByteArray &bodyPart,
+                                 std::optional<qint64> declaredLength) {
+    return reply(FakeReply::unfinished(status, bodyPart, declaredLength));
+}
 
 FakeRoute &FakeRoute::reply(const FakeReply &reply) { return append(Step{reply, {}, 1}); }
 

@@ -152,6 +152,16 @@ bool FakeMaster::answerHeld(const FakeReply &reply) {
 
 void FakeMaster::_hold(FakeHttpConnection *connection) { _held.append(connection); }
 
+int FakeMaster::unfinishedOpenCount() const {
+    int count = 0;
+    for (const QPointer<FakeHttpConnection> &connection : _unfinished) {
+        if (connection && connection->isAnswering()) ++count;
+    }
+    return count;
+}
+
+void FakeMaster::_noteUnfinished(FakeHttpConnection *connection) { _unfinished.append(connection); }
+
 // ---- Log ----
 
 int FakeMaster::requestCount(const QString &method, const QString &path) const {

@@ -44,6 +44,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -80,10 +81,11 @@ struct FakeRequest {
 // One scripted answer. Build it with the static makers; `after` and `withHeader` refine it.
 struct FakeReply {
     enum class Kind {
-        answer,  // status line, headers and body
-        silence, // never answer; the connection stays open (see FakeMaster::answerHeld)
-        drop,    // close the connection without sending a byte
-        cutOff,  // send the status line and headers promising a body, then close
+        answer,     // status line, headers and body
+        silence,    // never answer; the connection stays open (see FakeMaster::answerHeld)
+        drop,       // close the connection without sending a byte
+        cutOff,     // send the status line and headers promising a body, then close
+        unfinished, // send the status line, headers and part of the body, then keep the connection open
     };
     Kind kind = Kind::answer;
     int status = 200;
@@ -91,6 +93,8 @@ struct FakeReply {
     QByteArray contentType; // empty: no Content-Type header
     FakeHeaders headers;    // extra headers, e.g. Location for a 302
     int delayMs = 0;        // wait this long (a timer) before acting
+    // unfinished: the Content-Length announced; none: no length, the body ends when the connection does.
+    std::optional<qint64> declaredLength;
 
     static FakeReply json(int status, const QJsonObject &body);
     static FakeReply json(int status, const QJsonArray &body);
@@ -102,6 +106,11 @@ struct FakeReply {
     static FakeReply silence();
     static FakeReply drop();
     static FakeReply cutOff(int status = 200);
+    // An answer that never ends: `bodyPart` follows the headers, then nothing more comes until the client
+    // closes the connection (see FakeMaster::unfinishedOpenCount). `declaredLength` goes into
+    // Content-Length when given.
+    static FakeReply unfinished(int status, const QByteArray &bodyPart,
+                                std::optional<qint64> declaredLength = std::nullopt);
 
     FakeReply &after(int ms);
     FakeReply &withHeader(const QByteArray &name, const QByteArray &value);
@@ -130,6 +139,8 @@ public:
     FakeRoute &silence();
     FakeRoute &drop();
     FakeRoute &cutOff(int status = 200);
+    FakeRoute &unfinished(int status, const QByteArray &bodyPart,
+                          std::optional<qint64> declaredLength = std::nullopt);
     FakeRoute &reply(const FakeReply &reply);
     // Custom logic: the handler sees the request and gives the answer (its own delay counts; when it has
     // none, a pending `delay` applies).
@@ -199,6 +210,9 @@ public:
     int heldCount() const;
     // Answers the oldest waiting request with `reply` (any kind but silence). False when none waits.
     bool answerHeld(const FakeReply &reply);
+    // Unfinished answers whose connection the client has not closed yet; the count falls when a client
+    // stops reading an answer it does not want.
+    int unfinishedOpenCount() const;
 
     // ---- Request log (HTTP; the /ws upgrade is not in it unless WebSockets are disabled) ----
 
@@ -296,6 +310,7 @@ private:
     bool _isWsUpgrade(const FakeRequest &request) const;
     void _handOverToWs(QTcpSocket *socket);
     void _hold(FakeHttpConnection *connection);
+    void _noteUnfinished(FakeHttpConnection *connection);
     const WsConnection *_wsAt(int index) const;
 
     QTcpServer *_tcp = nullptr;
@@ -309,6 +324,7 @@ private:
 
     QList<FakeRequest> _requests;
     QList<QPointer<FakeHttpConnection>> _held;
+    QList<QPointer<FakeHttpConnection>> _unfinished;
     std::vector<WsConnection> _ws;
     QHash<QString, int> _appliedByKey;
     QHash<QString, int> _receivedByKey;

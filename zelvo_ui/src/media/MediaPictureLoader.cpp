@@ -1,6 +1,5 @@
 #include "MediaPictureLoader.h"
 
-#include "async/OneShotResult.h"
 #include "media/MediaFiles.h"
 #include "requests/MasterRequest.h"
 
@@ -12,8 +11,6 @@
 #include <QImageReader>
 #include <QLoggingCategory>
 #include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QTimer>
 #include <QUrl>
 #include <QWidget>
@@ -249,48 +246,25 @@ QImage MediaPictureLoader::decodeCover(const QByteArray &bytes, QSize target) {
 
 QCoro::Task<> MediaPictureLoader::_download(QString address) {
     QPointer<MediaPictureLoader> self(this);
-    QNetworkRequest request{QUrl(address, QUrl::TolerantMode)};
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    QNetworkReply *reply = _http->get(request);
-
-    QPointer<QNetworkReply> guard(reply);
-    auto cutShort = std::make_shared<bool>(false); // too large or too slow
-    OneShotResult<bool> finished;
-    QObject::connect(reply, &QNetworkReply::finished, reply, [finished] { finished.settle(true); });
-    // A reply deleted with its manager never emits finished.
-    QObject::connect(reply, &QObject::destroyed, [finished] { finished.settle(false); });
-    QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
-                     [guard, cutShort](qint64 received, qint64 total) {
-                         if (received <= maxSourceBytes && total <= maxSourceBytes) return;
-                         *cutShort = true;
-                         if (guard) guard->abort();
-                     });
-    auto *deadline = new QTimer(reply);
-    deadline->setSingleShot(true);
-    QObject::connect(deadline, &QTimer::timeout, reply, [guard, cutShort] {
-        *cutShort = true;
-        if (guard) guard->abort();
-    });
-    deadline->start(downloadDeadline);
-
-    co_await finished;
+    MasterRequest request;
+    request.url = QUrl(address, QUrl::TolerantMode);
+    request.deadline = downloadDeadline;
+    // Counted as it comes: a huge or endless answer is cut at the cap, never held whole.
+    request.maxBodyBytes = maxSourceBytes;
+    const MasterReply reply = co_await sendMasterRequest(_http, std::move(request));
     if (!self) co_return;
 
     std::optional<QByteArray> body;
-    if (guard) {
-        deadline->stop();
-        const int status = guard->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        // An error page is an answer, not a picture; a redirect is not followed.
-        if (!*cutShort && guard->error() == QNetworkReply::NoError && status == 200) {
-            body = guard->readAll();
-            if (body->size() > maxSourceBytes) body.reset();
-        } else {
-            const QString reason =
-                *cutShort ? QStringLiteral("too large or past the deadline") : guard->errorString();
-            qCDebug(lcMediaPictures).noquote()
-                << "Download failed:" << shownPath(address) << "status" << status << reason;
-        }
-        guard->deleteLater();
+    // An error page is an answer, not a picture; a redirect is not followed.
+    if (reply.answered() && reply.status == 200) {
+        body = reply.body;
+    } else {
+        const QString reason = reply.tooLarge ? QStringLiteral("too large")
+                               : reply.outcome == MasterReply::Outcome::TimedOut
+                                   ? QStringLiteral("past the deadline")
+                                   : reply.error;
+        qCDebug(lcMediaPictures).noquote()
+            << "Download failed:" << shownPath(address) << "status" << reply.status << reason;
     }
     self->_downloaded(address, std::move(body));
 }
