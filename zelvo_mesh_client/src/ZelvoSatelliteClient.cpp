@@ -347,40 +347,39 @@ void ZelvoSatelliteClient::_applyToState(const std::function<StateChange(MasterS
 
 // ---- Requests -----------------------------------------------------------------------
 
-QCoro::Task<QJsonObject> ZelvoSatelliteClient::_postRpc(QString path, QJsonObject body, RpcOptions options) {
+QCoro::Task<RpcOutcome> ZelvoSatelliteClient::_postRpc(QString path, QJsonObject body, RpcOptions options) {
+    const auto unsent = [] {
+        RpcOutcome outcome;
+        outcome.result = QJsonObject{{QStringLiteral("success"), false}};
+        return outcome;
+    };
     Self self(this);
-    if (_disposed) co_return QJsonObject{{QStringLiteral("success"), false}};
+    if (_disposed) co_return unsent();
     // The part is held here too: the client may go away during the request.
     QPointer<RequestPath> requests = _requestPath;
-    const quint64 epoch = _session->masterEpoch();
     ++_requestsInFlight;
     // Without a master nothing is sent, so nothing can overtake the queue.
     const QStringList tables = masterBaseUrl() ? OutboxEntry::tablesOfWrite(path, body) : QStringList();
     bool behind = false;
     if (!tables.isEmpty()) behind = co_await _writesStillQueuedFor(tables);
-    if (!self) co_return QJsonObject{{QStringLiteral("success"), false}};
-    RpcOutcome outcome;
+    if (!self) co_return unsent();
+    RpcOutcome outcome = unsent();
     if (!requests || _disposed) {
-        outcome.result = QJsonObject{{QStringLiteral("success"), false}};
+        // Nothing is sent once disposed.
     } else if (behind) {
         outcome =
             co_await requests->holdBehindQueuedWrites(std::move(path), std::move(body), std::move(options));
     } else {
         outcome = co_await requests->postRpc(std::move(path), std::move(body), std::move(options));
     }
-    if (!self) co_return outcome.result;
+    if (!self) co_return outcome;
     --_requestsInFlight;
-    if (_disposed) co_return outcome.result;
+    if (_disposed) co_return outcome;
     // Queued while the link is up (a server error, or behind its table's
     // queued writes): the replay's timer sends it once the master takes writes.
-    if (outcome.result.value(QStringLiteral("queued")).toBool()) _replayTimer->arm();
-    // A late answer of a master that was left does not speak for the current one.
-    if (_session->masterEpoch() == epoch) {
-        _lastRpcError = outcome.lastRpcError;
-        _lastWriteQueuedOffline = outcome.result.value(QStringLiteral("queued")).toBool();
-    }
+    if (outcome.delivery == RpcDelivery::queued) _replayTimer->arm();
     if (outcome.outboxChanged) _safeNotifyListeners();
-    co_return outcome.result;
+    co_return outcome;
 }
 
 // ---- Recovery ------------------------------------------------------------------------

@@ -1,9 +1,10 @@
 #pragma once
 
 #include "SatelliteClientOptions.h"
-#include "link/DiscoveredMasters.h"
+#include "WriteResult.h"
 #include "demo/DemoMode.h"
 #include "demo/DemoModeOptions.h"
+#include "link/DiscoveredMasters.h"
 #include "link/EventDispatcher.h"
 #include "link/LinkRecoveryDependencies.h"
 #include "link/LinkSession.h"
@@ -35,6 +36,7 @@ class MasterDiscovery;
 class QNetworkAccessManager;
 class SubnetScanner;
 struct StateChange;
+template <typename Answer> struct WriteSteps;
 
 // The terminal's one connection to the master till and its one store of the
 // master's state: the facade the screens call. It owns the parts (the link
@@ -110,9 +112,12 @@ public:
     SatelliteConnectionState connectionState() const { return _session->connectionState(); }
     std::optional<QString> lastErrorCode() const { return _session->lastErrorCode(); }
     std::optional<QString> lastErrorMessage() const { return _session->lastErrorMessage(); }
+    // The text of the last write's failure (its result's message); a late
+    // answer of a master this link left does not change it, a refused outbox
+    // replay sets it.
     std::optional<QString> lastRpcError() const { return _lastRpcError; }
     // The last write went into the offline outbox instead of reaching the
-    // master: the screen must say so, since nothing reached the kitchen yet.
+    // master (its result's status): nothing reached the kitchen yet.
     bool lastWriteQueuedOffline() const { return _lastWriteQueuedOffline; }
     // Writes and PIN checks sent and not answered yet; closing the window
     // waits for them so that a last write is not cut off.
@@ -130,6 +135,7 @@ public:
     QList<KitchenOrder> kitchenOrders() const { return _state.kitchenOrders(); }
     QList<BilliardSession> billiardSessions() const { return _state.billiardSessions(); }
     QList<ComboMenu> comboMenus() const { return _state.comboMenus(); }
+    // The answer of the last fire (reset by every fire's result, taken or not).
     QStringList lastSkippedNoneStationIds() const { return _lastSkippedNoneStationIds; }
     std::optional<QStringList> lastDispatchedLineIds() const { return _lastDispatchedLineIds; }
     QHash<QString, qint64> openTableVersions() const { return _state.openTableVersions(); }
@@ -156,41 +162,43 @@ public:
     // reads connected. Answers of the live master still in flight are dropped.
     // connectToMaster and disconnect end the demo and clear its data.
     void enterDemoMode(DemoModeOptions options = {});
-    // The waiter login: the request path's result map (the master's answer
-    // keys inside it), "success" false when the master's "authorized" refuses.
-    QCoro::Task<QJsonObject> authenticateWaiterPin(QString pin);
+    // The waiter login; its answer is the request path's result map (the
+    // master's answer keys inside it), "success" false when the master's
+    // "authorized" refuses.
+    QCoro::Task<WriteResult<QJsonObject>> authenticateWaiterPin(QString pin);
     // The supervisor check; a blank PIN is answered without a request.
-    QCoro::Task<PinCheckRequests::SupervisorPinResult> verifySupervisorPin(QString pin);
+    QCoro::Task<WriteResult<PinCheckRequests::SupervisorPinResult>> verifySupervisorPin(QString pin);
 
     // ---- Writes to the master ----
     // Each posts one request (or, in demo mode, works on the client's own
     // state), never throws, changes the state only when the write was taken
-    // and then notifies once. A refusal or failure gives false (or a failed
-    // result) with its text in lastRpcError. A late answer of a master left
-    // since (demo mode, another master, a disconnect) is dropped; a payment's
-    // is still handed back (see payTable).
+    // and then notifies once. Each gives one WriteResult: done, refused (the
+    // master's code and message), queued offline or failed, with what the
+    // write answers; the getters lastRpcError, lastWriteQueuedOffline and the
+    // last fire's line ids are fed from it. A late answer of a master left
+    // since (demo mode, another master, a disconnect) is dropped (failed); a
+    // payment's is still handed back (see payTable).
 
     // Table operations: never queued, no idempotency key. openTable and
     // updateTableCovers apply the answer's table; the others leave the table
     // to the master's events (the demo changes it at once).
-    QCoro::Task<bool> openTable(TableOperationRequests::OpenTableInput input);
-    QCoro::Task<bool> freeTable(TableOperationRequests::FreeTableInput input);
-    QCoro::Task<bool> requestTablePreBill(TableOperationRequests::PreBillInput input);
-    QCoro::Task<bool> requestSplitPreBill(TableOperationRequests::SplitPreBillInput input);
-    QCoro::Task<bool> updateTableCovers(TableOperationRequests::UpdateCoversInput input);
-    QCoro::Task<bool> mergeTables(TableOperationRequests::MergeTablesInput input);
-    QCoro::Task<bool> transferTable(TableOperationRequests::TransferTableInput input);
+    QCoro::Task<WriteResult<>> openTable(TableOperationRequests::OpenTableInput input);
+    QCoro::Task<WriteResult<>> freeTable(TableOperationRequests::FreeTableInput input);
+    QCoro::Task<WriteResult<>> requestTablePreBill(TableOperationRequests::PreBillInput input);
+    QCoro::Task<WriteResult<>> requestSplitPreBill(TableOperationRequests::SplitPreBillInput input);
+    QCoro::Task<WriteResult<>> updateTableCovers(TableOperationRequests::UpdateCoversInput input);
+    QCoro::Task<WriteResult<>> mergeTables(TableOperationRequests::MergeTablesInput input);
+    QCoro::Task<WriteResult<>> transferTable(TableOperationRequests::TransferTableInput input);
 
     // Order writes: these wait in the offline outbox when the master cannot
-    // be reached (and then report false). The whole-list write carries back
-    // the table's lines this terminal could not read.
-    QCoro::Task<bool> syncTableItems(QString tableId, QList<CartItem> lines,
-                                     SyncTableItemsOptions options = {});
-    // Resets lastDispatchedLineIds (none) and lastSkippedNoneStationIds
-    // (empty) first, then fills them from the master's (or the demo
-    // kitchen's) report.
-    QCoro::Task<bool> fireTableToKitchen(OrderWriteRequests::FireTableInput input);
-    QCoro::Task<bool> bumpKitchenOrder(QString ticketId);
+    // be reached (queued offline: not taken yet). The whole-list write
+    // carries back the table's lines this terminal could not read.
+    QCoro::Task<WriteResult<TabLinesAnswer>> syncTableItems(QString tableId, QList<CartItem> lines,
+                                                            SyncTableItemsOptions options = {});
+    // Answers the line ids of the master's (or the demo kitchen's) report:
+    // none and empty unless the fire was taken.
+    QCoro::Task<WriteResult<KitchenFireAnswer>> fireTableToKitchen(OrderWriteRequests::FireTableInput input);
+    QCoro::Task<WriteResult<>> bumpKitchenOrder(QString ticketId);
     // The unit price at which the product is added now, after timed promotions.
     double effectivePriceForProduct(const Product &product) const;
 
@@ -199,15 +207,17 @@ public:
     // answer is always the result: when the link moved on while it was out,
     // nothing is settled here, a fresh snapshot is asked for and a debug line
     // says so.
-    QCoro::Task<WaiterPaymentResult> payTable(PaymentRequests::PayTableInput input);
+    QCoro::Task<WriteResult<WaiterPaymentResult>> payTable(PaymentRequests::PayTableInput input);
 
-    // Supervised corrections of sent lines: never queued, no key.
-    QCoro::Task<CorrectionRequests::CorrectionResult>
+    // Supervised corrections of sent lines: never queued, no key. Their
+    // answer is the text the sheet shows.
+    QCoro::Task<WriteResult<CorrectionRequests::CorrectionResult>>
     voidSentTableItem(CorrectionRequests::VoidItemInput input);
-    QCoro::Task<CorrectionRequests::CorrectionResult> compTableItem(CorrectionRequests::CompItemInput input);
+    QCoro::Task<WriteResult<CorrectionRequests::CorrectionResult>>
+    compTableItem(CorrectionRequests::CompItemInput input);
 
     // start, pause, resume, add_game, stop (trimmed, lower-cased); never queued.
-    QCoro::Task<bool> billiardAction(QString action, QString operatorName, QString tableId);
+    QCoro::Task<WriteResult<>> billiardAction(QString action, QString operatorName, QString tableId);
 
     // Decodes an answer body: a JSON object gives its entries, anything else an empty map.
     static QJsonObject _tryDecodeMap(const QString &text);
@@ -242,13 +252,13 @@ private:
     // Runs a state applier and announces what it changed; never notifies.
     void _applyToState(const std::function<StateChange(MasterState &)> &apply);
 
-    // The one path of every write and PIN check: the result map of the master's
-    // answer (or of the failure); sets lastRpcError, notifies when the write was
-    // queued offline. Never throws. Writes of one table reach the master in the
-    // order they were made: while the outbox holds writes of the table, the
-    // replay goes first, and when they stay queued the write is queued behind
-    // them (or refused, when it may not wait).
-    QCoro::Task<QJsonObject> _postRpc(QString path, QJsonObject body, RpcOptions options = {});
+    // The one path of every write and PIN check: how the master answered (or
+    // the failure); notifies when the write was queued offline. Never throws.
+    // Writes of one table reach the master in the order they were made: while
+    // the outbox holds writes of the table, the replay goes first, and when
+    // they stay queued the write is queued behind them (or refused, when it
+    // may not wait).
+    QCoro::Task<RpcOutcome> _postRpc(QString path, QJsonObject body, RpcOptions options = {});
     // True when the outbox still holds writes of these tables once a replay
     // under way has ended and one more was tried.
     QCoro::Task<bool> _writesStillQueuedFor(QStringList tables);
@@ -276,16 +286,14 @@ private:
     // ---- Demo mode and the writes ----
     // The demo's data set went: back to the start-up state (the session left demo mode).
     void _leaveDemo();
-    // _postRpc for an operation that applies its answer: none when the client
-    // was disposed or the master changed (demo mode, another master, a
-    // disconnect) while the request was out, so that a late answer never
-    // lands in the state of another link. A reconnect to the same master
-    // keeps its answers.
-    QCoro::Task<std::optional<QJsonObject>> _postCurrentLink(RpcRequest request);
-    // A request the builder refused: its text in lastRpcError, nothing sent.
-    void _refuseRequest(const RefusedRequest &refused);
-    // Runs a demo write on the state; notifies once when it was taken.
-    bool _applyDemoWrite(const std::function<bool(MasterState &)> &write);
+    // Every write: the answer its input decides, the demo branch, the request
+    // built or refused, posted, read and applied (ClientWriteFlow.h).
+    template <typename Answer> QCoro::Task<WriteResult<Answer>> _runWrite(WriteSteps<Answer> steps);
+    // Feeds the getters from a write's result; lastRpcError only from a
+    // result of this link.
+    template <typename Answer> void _noteWrite(const WriteResult<Answer> &result, bool ofThisLink);
+    template <typename Answer> void _noteAnswer(const Answer &) {}
+    void _noteAnswer(const KitchenFireAnswer &fire);
     // Applies a taken write's answer; an answer the client cannot read is
     // logged and a fresh snapshot asked for instead (the master did the write).
     void _applyAnswer(const std::function<StateChange(MasterState &)> &apply);

@@ -10,8 +10,8 @@
 #include "ZelvoSatelliteClient.h"
 #include "link/EventStream.h"
 #include "link/LinkSession.h"
-#include "state/SnapshotApplier.h"
 #include "requests/OfflineOutbox.h"
+#include "state/SnapshotApplier.h"
 
 #include <QByteArray>
 #include <QWebSocket>
@@ -69,7 +69,7 @@ public:
         c._safeNotifyListeners();
     }
     // ---- The request path and the offline outbox ----
-    QCoro::Task<QJsonObject> postRpc(QString path, QJsonObject body, RpcOptions options = {}) {
+    QCoro::Task<RpcOutcome> postRpc(QString path, QJsonObject body, RpcOptions options = {}) {
         return c._postRpc(std::move(path), std::move(body), std::move(options));
     }
     const OfflineOutbox &offlineOutbox() const { return *c._offlineOutbox; }

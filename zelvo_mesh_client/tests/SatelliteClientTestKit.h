@@ -106,6 +106,12 @@ template <typename T> Started<T> start(QCoro::Task<T> &&task) {
     return started;
 }
 
+// A write's status alone, for a test that starts one of several writes in one place.
+template <typename Answer> QCoro::Task<WriteStatus> statusOf(QCoro::Task<WriteResult<Answer>> write) {
+    const WriteResult<Answer> result = co_await write;
+    co_return result.status;
+}
+
 inline QCoro::Task<> collectVoid(QCoro::Task<> task, std::shared_ptr<std::optional<bool>> out) {
     co_await task;
     *out = true;

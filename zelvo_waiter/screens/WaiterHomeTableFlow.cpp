@@ -107,16 +107,16 @@ QCoro::Task<> WaiterHomeScreen::_handleTapTable(QString tableId) {
         .waiterId = self->_session ? self->_session->waiterUserIdInt() : std::nullopt,
         .waiterName = self->_waiterName(),
     };
-    const bool opened = co_await client->openTable(std::move(input));
+    const WriteResult<> opened = co_await client->openTable(std::move(input));
     if (_gone(self)) {
         wipe(pin);
         co_return;
     }
     self->_isOpeningTable = false;
-    if (opened) {
+    if (opened.ok()) {
         co_await self->_pushOrderScreen(table.id(), covers, pin);
     } else {
-        const QString text = client ? client->lastRpcError().value_or(QString()).trimmed() : QString();
+        const QString text = opened.message.value_or(QString()).trimmed();
         self->_showFeedback(
             text.isEmpty() ? QStringLiteral("Impossible d'ouvrir %1.").arg(table.numberOrName()) : text,
             true);

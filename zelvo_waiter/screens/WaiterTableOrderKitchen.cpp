@@ -120,13 +120,13 @@ WaiterTableOrderScreen::_fireAndMarkSent(bool includeHeld, std::optional<CourseT
         .waiterId = _waiterId,
         .onlyCourse = onlyCourse,
     };
-    const bool accepted = co_await client->fireTableToKitchen(std::move(input));
+    const WriteResult<KitchenFireAnswer> sent = co_await client->fireTableToKitchen(std::move(input));
     if (_gone(self) || !client) co_return std::nullopt;
-    FireOutcome outcome{.accepted = accepted,
-                        .queued = !accepted && client->lastWriteQueuedOffline(),
-                        .dispatched = client->lastDispatchedLineIds(),
-                        .skipped = client->lastSkippedNoneStationIds()};
-    if (accepted) {
+    FireOutcome outcome{.accepted = sent.ok(),
+                        .queued = sent.queuedOffline(),
+                        .dispatched = sent.answer.dispatchedLineIds,
+                        .skipped = sent.answer.skippedNoneStationIds};
+    if (outcome.accepted) {
         // The master's lines changed during the fire only when its answer
         // carried them: they then tell what it sent.
         const QList<CartItem> heldAfter = client->openTableItems().value(self->_tableId);

@@ -54,9 +54,11 @@ QCoro::Task<bool> WaiterTableOrderScreen::_writeNoteOnce() {
             .waiterId = _waiterId,
             .waiterName = _waiterName,
         };
-        const bool ok = co_await client->syncTableItems(std::move(tableId), std::move(lines), std::move(options));
+        const WriteResult<TabLinesAnswer> synced =
+            co_await client->syncTableItems(std::move(tableId), std::move(lines), std::move(options));
         if (_gone(self) || !client) co_return false;
-        _lastSyncQueued = !ok && client->lastWriteQueuedOffline();
+        const bool ok = synced.ok();
+        _lastSyncQueued = synced.queuedOffline();
         const QList<CartItem> master = client->openTableItems().value(_tableId);
         if (ok) {
             if (_editRevision == revisionAtStart) {

@@ -84,15 +84,17 @@ QCoro::Task<std::optional<QString>> WaiterSessionController::loginWithPin(QStrin
     Self self(this);
     // Held in this frame: the client may go away during the check.
     QPointer<ZelvoSatelliteClient> client = _client;
-    QJsonObject answer{{QStringLiteral("success"), false}};
-    if (client) answer = co_await client->authenticateWaiterPin(std::move(pin));
+    WriteResult<QJsonObject> login;
+    if (client) login = co_await client->authenticateWaiterPin(std::move(pin));
     if (!self || self->_disposed) co_return std::nullopt;
-    co_return self->_applyLoginAnswer(answer);
+    co_return self->_applyLogin(login);
 }
 
-std::optional<QString> WaiterSessionController::_applyLoginAnswer(const QJsonObject &answer) {
-    const QJsonValue success = answer.value(QStringLiteral("success"));
-    if (!(success.isBool() && success.toBool())) {
+std::optional<QString> WaiterSessionController::_applyLogin(const WriteResult<QJsonObject> &login) {
+    // The master's answer keys (or the demo's, or the client's text when
+    // nobody judged the PIN).
+    const QJsonObject &answer = login.answer;
+    if (!login.ok()) {
         QJsonValue reason = answer.value(QStringLiteral("error"));
         if (reason.isUndefined() || reason.isNull()) reason = answer.value(QStringLiteral("message"));
         const QString text = textOf(reason).value_or(QString()).trimmed();

@@ -111,7 +111,7 @@ private:
     using Self = QPointer<WaiterSessionController>;
 
     // Applies the master's answer: none when the waiter is now logged in, else the text to show.
-    std::optional<QString> _applyLoginAnswer(const QJsonObject &answer);
+    std::optional<QString> _applyLogin(const WriteResult<QJsonObject> &login);
     void _handleOrderReady(const KitchenOrder &order);
     void _restartInactivityTimer();
     void _onInactivityTimeout();

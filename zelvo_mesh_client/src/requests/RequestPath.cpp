@@ -119,7 +119,8 @@ QCoro::Task<RpcOutcome> RequestPath::postRpc(QString path, QJsonObject body, Rpc
         if (!queueable) co_return RpcOutcome{failure(noMasterText()), noMasterText()};
         const bool changed = co_await _outbox->enqueue(payload, *key, path);
         if (_gone(self)) co_return RpcOutcome{failure(networkErrorText()), networkErrorText()};
-        co_return RpcOutcome{queued(*key, queuedOfflineText()), queuedOfflineText(), changed};
+        co_return RpcOutcome{queued(*key, queuedOfflineText()), queuedOfflineText(), changed,
+                             RpcDelivery::queued};
     }
 
     // A path that does not make an address would never be taken, not even
@@ -145,12 +146,14 @@ QCoro::Task<RpcOutcome> RequestPath::postRpc(QString path, QJsonObject body, Rpc
         if (!queueable) co_return RpcOutcome{failure(networkErrorText()), networkErrorText()};
         const bool changed = co_await _outbox->enqueue(payload, *key, path);
         if (_gone(self)) co_return RpcOutcome{failure(networkErrorText()), networkErrorText()};
-        co_return RpcOutcome{queued(*key, queuedNetworkErrorText()), queuedNetworkErrorText(), changed};
+        co_return RpcOutcome{queued(*key, queuedNetworkErrorText()), queuedNetworkErrorText(), changed,
+                             RpcDelivery::queued};
     }
 
     const int status = reply.status;
     const QJsonObject answer = rpcanswer::decodeMap(reply.body);
-    if (status >= 200 && status <= 299) co_return RpcOutcome{rpcanswer::success(answer), std::nullopt};
+    if (status >= 200 && status <= 299)
+        co_return RpcOutcome{rpcanswer::success(answer), std::nullopt, false, RpcDelivery::answered};
 
     if (status >= 500 && queueable) {
         const bool changed = co_await _outbox->enqueue(payload, *key, path);
@@ -158,10 +161,11 @@ QCoro::Task<RpcOutcome> RequestPath::postRpc(QString path, QJsonObject body, Rpc
         const QString error = queuedServerErrorText(status);
         QJsonObject result = queued(*key, error);
         result.insert(QStringLiteral("status_code"), status);
-        co_return RpcOutcome{rpcanswer::withAnswer(result, answer), error, changed};
+        co_return RpcOutcome{rpcanswer::withAnswer(result, answer), error, changed, RpcDelivery::queued};
     }
 
-    RpcOutcome outcome{rpcanswer::refusal(status, answer), rpcanswer::refusalText(status, answer)};
+    RpcOutcome outcome{rpcanswer::refusal(status, answer), rpcanswer::refusalText(status, answer), false,
+                       RpcDelivery::refused};
     if (isAuthRefusal(status, rpcanswer::refusalCode(answer)) && _deps.onAuthRejected) {
         co_await _deps.onAuthRejected(answer, status);
         if (_gone(self)) co_return outcome;
@@ -181,5 +185,5 @@ QCoro::Task<RpcOutcome> RequestPath::holdBehindQueuedWrites(QString path, QJsonO
     requestPathDebug(QStringLiteral("RPC POST %1 queued behind the queued writes of its table").arg(path));
     const bool changed = co_await _outbox->enqueue(body, key, path);
     if (_gone(self)) co_return RpcOutcome{failure(networkErrorText()), networkErrorText()};
-    co_return RpcOutcome{queued(key, queuedBehindText()), queuedBehindText(), changed};
+    co_return RpcOutcome{queued(key, queuedBehindText()), queuedBehindText(), changed, RpcDelivery::queued};
 }

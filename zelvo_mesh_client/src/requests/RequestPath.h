@@ -32,6 +32,14 @@ struct RequestContext {
     bool demoMode = false;             // the outbox is not replayed in demo mode
 };
 
+// Whether a write reached the master, and how it answered.
+enum class RpcDelivery {
+    answered, // a 2xx answer: the result's "success" says whether the write was taken
+    refused,  // an answer with any other status
+    queued,   // kept in the offline outbox
+    failed,   // no answer: no master, the network, the deadline, the path gone
+};
+
 // How one write or PIN check ended.
 struct RpcOutcome {
     // The result map; "success" is true only when the master took the request.
@@ -40,6 +48,7 @@ struct RpcOutcome {
     std::optional<QString> lastRpcError;
     // The write went into the offline outbox: the owner notifies.
     bool outboxChanged = false;
+    RpcDelivery delivery = RpcDelivery::failed;
 };
 
 // How one replay of the offline outbox ended.
