@@ -69,3 +69,29 @@ struct KitchenFireAnswer {
 
     bool operator==(const KitchenFireAnswer &) const = default;
 };
+
+namespace CorrectionRequests {
+
+// What the void and comp sheets show; the message is never empty.
+struct CorrectionResult {
+    QString message{};
+    bool success = false;
+
+    bool operator==(const CorrectionResult &) const = default;
+};
+
+} // namespace CorrectionRequests
+
+namespace PinCheckRequests {
+
+struct SupervisorPinResult {
+    // French text to show.
+    QString message{};
+    // The supervisor is authorised.
+    bool success = false;
+    std::optional<QString> supervisorName{};
+
+    bool operator==(const SupervisorPinResult &) const = default;
+};
+
+} // namespace PinCheckRequests

@@ -8,7 +8,10 @@
 #include "ZelvoSatelliteClient.h"
 
 #include "WriteResult.h"
+#include "demo/DemoMode.h"
+#include "link/LinkSession.h"
 #include "requests/RequestPath.h"
+#include "state/MasterState.h"
 #include "state/StateChange.h"
 #include "writes/RpcRequest.h"
 #include "writes/RpcResultFields.h"

@@ -1,26 +1,34 @@
 #include "ZelvoSatelliteClient.h"
 
 #include "async/StartDetached.h"
-#include "link/DiscoveryHook.h"
+#include "demo/DemoMode.h"
+#include "link/DiscoveredMasters.h"
+#include "link/EventDispatcher.h"
+#include "link/LinkRecoveryDependencies.h"
+#include "link/LinkSession.h"
+#include "DiscoveryHook.h"
 #include "link/EventStream.h"
-#include "link/LinkRecovery.h"
+#include "LinkRecovery.h"
 #include "link/ListeningDiscovery.h"
 #include "link/MasterDiscovery.h"
 #include "link/MasterEvents.h"
 #include "link/ReconnectingRecovery.h"
 #include "link/SubnetPrefixes.h"
 #include "link/SubnetScanner.h"
-#include "media/MediaCache.h"
+#include "MediaCache.h"
 #include "media/ServiceMediaCache.h"
 #include "requests/MasterRequest.h"
 #include "requests/MasterUrl.h"
 #include "requests/OfflineOutbox.h"
 #include "requests/OutboxEntry.h"
-#include "requests/OutboxHook.h"
+#include "OutboxHook.h"
 #include "requests/OutboxReplayTimer.h"
+#include "requests/RequestPath.h"
 #include "requests/StoredOutbox.h"
+#include "state/MasterState.h"
 #include "state/ReplayedWrites.h"
 #include "state/SnapshotApplier.h"
+#include "state/StateChange.h"
 #include "storage/ClientPreferences.h"
 #include "storage/KeychainSecureStore.h"
 #include "storage/PreferenceKeys.h"
@@ -35,17 +43,24 @@ ZelvoSatelliteClient::ZelvoSatelliteClient(QObject *parent)
 
 ZelvoSatelliteClient::ZelvoSatelliteClient(Options options, QObject *parent)
     : QObject(parent)
-    , _options(std::move(options)) {
+    , _options(std::move(options))
+    , _discoveredMasters(std::make_unique<DiscoveredMasters>())
+    , _state(std::make_unique<MasterState>())
+    , _events(std::make_unique<EventDispatcher>())
+    , _demo(std::make_unique<DemoMode>(
+          *_state, DemoMode::SessionSetters{.enter = [this](const QString &host, int port) {
+              _session->enterDemoMode(host, port);
+          }})) {
     if (!_options.secureStore) _options.secureStore = std::make_shared<KeychainSecureStore>();
     _prefs = std::make_shared<ClientPreferences>(_options.settingsFile, _options.secureStore);
 
     _http = new QNetworkAccessManager(this);
     configureMasterNetworkAccess(_http);
-    _state.setCurrencySymbol(ZelvoCurrency::defaultSymbol());
+    _state->setCurrencySymbol(ZelvoCurrency::defaultSymbol());
 
     // ---- Discovery ----
     _masterDiscovery = new MasterDiscovery(
-        _discoveredMasters,
+        *_discoveredMasters,
         {
             .port = _options.udpPort,
             .bindAddress = _options.udpBindAddress,
@@ -60,7 +75,7 @@ ZelvoSatelliteClient::ZelvoSatelliteClient(Options options, QObject *parent)
         };
     }
     _subnetScanner = new SubnetScanner(
-        _discoveredMasters, _http,
+        *_discoveredMasters, _http,
         {
             .prefixes = std::move(prefixes),
             .healthPort = _options.healthProbePort,
@@ -124,16 +139,16 @@ ZelvoSatelliteClient::ZelvoSatelliteClient(Options options, QObject *parent)
                 },
             .storeIdentity =
                 [this](const std::optional<QString> &name, const std::optional<QString> &symbol) {
-                    if (name) _state.setStoreName(*name);
+                    if (name) _state->setStoreName(*name);
                     if (symbol) {
-                        _state.setCurrencySymbol(*symbol);
+                        _state->setCurrencySymbol(*symbol);
                         ZelvoCurrency::setDefaultSymbol(*symbol);
                     }
                 },
             .masterForgotten =
                 [this] {
-                    _state.clearOpenTableVersions();
-                    _state.clearUnreadableTabLines();
+                    _state->clearOpenTableVersions();
+                    _state->clearUnreadableTabLines();
                 },
             .demoLeft = [this] { _leaveDemo(); },
         },
@@ -172,7 +187,7 @@ ZelvoSatelliteClient::ZelvoSatelliteClient(Options options, QObject *parent)
         this);
 
     masterevents::addAll(
-        _events,
+        *_events,
         {
             .pong = [this] { _stream->notePong(); },
             .ping =
@@ -321,7 +336,7 @@ void ZelvoSatelliteClient::_queueEmit(std::function<void()> emitSignal) {
 void ZelvoSatelliteClient::_handleFrame(const QString &frame) {
     if (_disposed) return;
     Self self(this);
-    const bool notify = _events.dispatch(frame);
+    const bool notify = _events->dispatch(frame);
     if (notify && self && !_disposed) _safeNotifyListeners();
 }
 
@@ -330,12 +345,12 @@ void ZelvoSatelliteClient::_applyToState(const std::function<StateChange(MasterS
     {
         // The app-wide symbol follows every symbol applied, also when the
         // applier stops part-way.
-        const quint64 symbolRevision = _state.currencySymbolRevision();
+        const quint64 symbolRevision = _state->currencySymbolRevision();
         const auto followSymbol = qScopeGuard([this, symbolRevision] {
-            if (_state.currencySymbolRevision() != symbolRevision)
-                ZelvoCurrency::setDefaultSymbol(_state.currencySymbol());
+            if (_state->currencySymbolRevision() != symbolRevision)
+                ZelvoCurrency::setDefaultSymbol(_state->currencySymbol());
         });
-        change = apply(_state);
+        change = apply(*_state);
     }
     for (const KitchenOrder &order : std::as_const(change.newTickets))
         _queueEmit([this, order] { emit onNewKitchenOrder(order); });
@@ -401,7 +416,7 @@ LinkRecoveryDependencies ZelvoSatelliteClient::_recoveryDependencies() {
         .masterPort = [this] { return _session->masterPort(); },
         .masterBaseUrl = [this] { return masterBaseUrl(); },
         .lastErrorCode = [this] { return _session->lastErrorCode(); },
-        .failoverCandidates = [this] { return _state.failoverCandidates(); },
+        .failoverCandidates = [this] { return _state->failoverCandidates(); },
         .deviceId = [this] { return _session->deviceId(); },
         .linkEpoch = [this] { return _session->linkGeneration(); },
         .requestHeaders = [this] { return _authHeaders(true); },
@@ -427,6 +442,21 @@ LinkRecoveryDependencies ZelvoSatelliteClient::_recoveryDependencies() {
 
 std::optional<QString> ZelvoSatelliteClient::resolveMediaPath(const QString &path) const {
     return _options.mediaCache->resolveMediaPath(path);
+}
+
+MediaPictureAccess::MasterOrigin ZelvoSatelliteClient::mediaOrigin() {
+    // The views may outlive the client: each call finds out whether it is still there.
+    const Self self(this);
+    return MediaPictureAccess::MasterOrigin{
+        .baseUrl = [self]() -> std::optional<QString> {
+            if (!self || self->_disposed) return std::nullopt;
+            return self->masterBaseUrl();
+        },
+        .headers = [self]() -> MediaRequestHeaders {
+            if (!self || self->_disposed) return {};
+            return self->_authHeaders(false);
+        },
+    };
 }
 
 void ZelvoSatelliteClient::_parseAndSyncMediaManifest(const QJsonArray &manifest) {
@@ -493,25 +523,8 @@ QCoro::Task<bool> ZelvoSatelliteClient::_writesStillQueuedFor(QStringList tables
     }
 }
 
-RequestPath::Headers ZelvoSatelliteClient::_authHeaders(bool includeJsonContentType) const {
+QList<QPair<QByteArray, QByteArray>> ZelvoSatelliteClient::_authHeaders(bool includeJsonContentType) const {
     return _requestPath->authHeaders(includeJsonContentType);
-}
-
-// ---- Getters ------------------------------------------------------------------------
-
-bool ZelvoSatelliteClient::isScanningSubnet() const { return _subnetScanner->isScanningSubnet(); }
-
-std::optional<QString> ZelvoSatelliteClient::masterBaseUrl() const {
-    const std::optional<QString> &ip = _session->masterIp();
-    if (!ip || ip->trimmed().isEmpty()) return std::nullopt;
-    return masterurl::httpBase(ip->trimmed(), _session->masterPort());
-}
-
-QString ZelvoSatelliteClient::storeName() const {
-    if (!_state.storeName().isEmpty()) return _state.storeName();
-    if (!_state.visualIdentity().brandName().isEmpty()) return _state.visualIdentity().brandName();
-    if (_session->lease()) return _session->lease()->clientName();
-    return QStringLiteral("Zelvo POS");
 }
 
 QJsonObject ZelvoSatelliteClient::_tryDecodeMap(const QString &text) {

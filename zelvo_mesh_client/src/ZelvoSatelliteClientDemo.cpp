@@ -1,9 +1,11 @@
 // The facade's demo mode: entering it, and leaving it with the link.
 #include "ZelvoSatelliteClient.h"
 
+#include "LinkRecovery.h"
 #include "async/StartDetached.h"
+#include "demo/DemoMode.h"
 #include "link/EventStream.h"
-#include "link/LinkRecovery.h"
+#include "link/LinkSession.h"
 #include "state/StateChange.h"
 
 #include "utils/ZelvoClock.h"

@@ -5,9 +5,12 @@
 #include "async/StartDetached.h"
 #include "state/BilliardEvents.h"
 #include "state/StateChange.h"
-#include "writes/DemoBilliardActions.h"
-#include "writes/DemoCorrections.h"
-#include "writes/DemoPayment.h"
+#include "demo/DemoBilliardActions.h"
+#include "writes/BilliardActionRequests.h"
+#include "writes/CorrectionRequests.h"
+#include "writes/PaymentRequests.h"
+#include "demo/DemoCorrections.h"
+#include "demo/DemoPayment.h"
 #include "writes/WritesLog.h"
 
 #include "utils/ZelvoClock.h"
@@ -122,11 +125,11 @@ ZelvoSatelliteClient::compTableItem(CorrectionRequests::CompItemInput in) {
                     .result = writeresult::of(outcome, answer.result.success, answer.result)};
                 // A later event of the tab is already here: the newer tab stays, and the
                 // refresh below (or the one asked for here) brings the master's state.
-                const bool olderThanHeld = _state.holdsNewerTabThan(tableId, answer.tabVersion);
+                const bool olderThanHeld = _state->holdsNewerTabThan(tableId, answer.tabVersion);
                 if (answer.result.success && olderThanHeld) {
                     if (answer.items && !answer.startRefresh) startDetached(refreshSnapshot());
                 } else if (answer.result.success) {
-                    if (answer.tabVersion) _state.setTabVersion(tableId, *answer.tabVersion);
+                    if (answer.tabVersion) _state->setTabVersion(tableId, *answer.tabVersion);
                     if (answer.items) {
                         _applyAnswer([&](MasterState &s) {
                             _storeAnsweredLines(s, tableId, *answer.items);

@@ -7,9 +7,11 @@
 #include "state/OpenTabReader.h"
 #include "state/StateChange.h"
 #include "state/TableEvents.h"
-#include "writes/DemoOrderWrites.h"
-#include "writes/DemoTableOperations.h"
+#include "demo/DemoOrderWrites.h"
+#include "demo/DemoTableOperations.h"
 #include "writes/EffectivePrice.h"
+#include "writes/OrderWriteRequests.h"
+#include "writes/TableOperationRequests.h"
 #include "writes/RpcResultFields.h"
 #include "writes/TabLines.h"
 #include "writes/WritesLog.h"
@@ -181,9 +183,9 @@ ZelvoSatelliteClient::syncTableItems(QString tableId, QList<CartItem> lines, Syn
     orders::SyncTableItemsInput in{
         .tableId = tableId,
         .lines = lines,
-        .unreadableLines = _state.unreadableTabLinesFor(tableId),
+        .unreadableLines = _state->unreadableTabLinesFor(tableId),
         .baseVersion = options.baseVersion,
-        .storedVersion = _state.openTableVersionFor(tableId),
+        .storedVersion = _state->openTableVersionFor(tableId),
         .guestCount = options.guestCount,
         .supervisorPin = options.supervisorPin,
         .waiterId = options.waiterId,
@@ -253,11 +255,11 @@ ZelvoSatelliteClient::fireTableToKitchen(orders::FireTableInput in) {
                                        .skippedNoneStationIds = answer.skippedNoneStationIds,
                                        .tabVersion = answer.tabVersion};
                 // A later event of the tab is already here: the newer tab stays.
-                if (_state.holdsNewerTabThan(tableId, answer.tabVersion)) {
+                if (_state->holdsNewerTabThan(tableId, answer.tabVersion)) {
                     if (answer.items) startDetached(refreshSnapshot());
                     return fired;
                 }
-                if (answer.tabVersion) _state.setTabVersion(tableId, *answer.tabVersion);
+                if (answer.tabVersion) _state->setTabVersion(tableId, *answer.tabVersion);
                 if (!answer.items) return fired;
                 _applyAnswer([&](MasterState &s) {
                     _storeAnsweredLines(s, tableId, *answer.items);
@@ -292,5 +294,5 @@ QCoro::Task<WriteResult<>> ZelvoSatelliteClient::bumpKitchenOrder(QString ticket
 }
 
 double ZelvoSatelliteClient::effectivePriceForProduct(const Product &product) const {
-    return EffectivePrice::forProduct(product, _state.pricingRules(), ZelvoClock::now());
+    return EffectivePrice::forProduct(product, _state->pricingRules(), ZelvoClock::now());
 }

@@ -8,9 +8,12 @@
 // tests define it.
 
 #include "ZelvoSatelliteClient.h"
+#include "link/EventDispatcher.h"
 #include "link/EventStream.h"
 #include "link/LinkSession.h"
 #include "requests/OfflineOutbox.h"
+#include "requests/RequestPath.h"
+#include "state/MasterState.h"
 #include "state/SnapshotApplier.h"
 
 #include <QByteArray>
@@ -27,7 +30,7 @@ public:
     // The parts, through their own interfaces.
     LinkSession &session() const { return *c._session; }
     EventStream &stream() const { return *c._stream; }
-    MasterState &state() const { return c._state; }
+    MasterState &state() const { return *c._state; }
 
     // The session's state, set directly.
     void setLease(std::optional<LanLeaseToken> lease, std::optional<QString> token) {
@@ -53,7 +56,7 @@ public:
     void registerHandler(const QString &event, bool objectPayload,
                          std::function<void(const QJsonValue &)> apply) {
         const QByteArray name = event.toLatin1();
-        c._events.add(QLatin1StringView(name), objectPayload ? EventPayload::object : EventPayload::any,
+        c._events->add(QLatin1StringView(name), objectPayload ? EventPayload::object : EventPayload::any,
                       [apply = std::move(apply)](const FieldValue &payload) {
                           apply(payload.toJsonValue());
                           return true;

@@ -10,7 +10,7 @@
 #include "RecordingParts.h"
 #include "ZelvoSatelliteClient.h"
 #include "storage/ClientPreferences.h"
-#include "storage/InMemorySecureStore.h"
+#include "InMemorySecureStore.h"
 #include "storage/PreferenceKeys.h"
 
 #include <QList>

@@ -4,6 +4,8 @@
 // numbers the demo hands out; and the demo's own refusals, which change nothing.
 #include "SatelliteClientTestKit.h"
 
+#include "writes/CorrectionRequests.h"
+
 #include "utils/ZelvoClock.h"
 #include "utils/ZelvoCurrency.h"
 
@@ -417,7 +419,7 @@ private:
     std::unique_ptr<ZelvoClock::Pin> _pin;
 };
 
-#include "writes/DemoCorrections.h"
+#include "demo/DemoCorrections.h"
 
 int TestClientDemoWrites::DemoCorrections_findLine(const QList<CartItem> &lines,
                                                    const std::optional<QString> &lineId,

@@ -5,6 +5,8 @@
 #include "SatelliteClientTestKit.h"
 
 #include "requests/OfflineOutbox.h"
+#include "writes/CorrectionRequests.h"
+#include "writes/TableOperationRequests.h"
 #include "utils/ZelvoCurrency.h"
 
 #include <QJsonArray>

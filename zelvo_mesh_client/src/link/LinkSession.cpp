@@ -1,13 +1,13 @@
 #include "link/LinkSession.h"
 
-#include "link/DiscoveryHook.h"
+#include "DiscoveryHook.h"
 #include "link/EventStream.h"
 #include "link/LinkLog.h"
-#include "link/LinkRecovery.h"
-#include "link/PairingPayload.h"
+#include "LinkRecovery.h"
+#include "PairingPayload.h"
 #include "requests/MasterRequest.h"
 #include "requests/MasterUrl.h"
-#include "requests/OutboxHook.h"
+#include "OutboxHook.h"
 #include "storage/ClientPreferences.h"
 #include "storage/PreferenceKeys.h"
 

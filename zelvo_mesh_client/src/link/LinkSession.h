@@ -1,7 +1,7 @@
 #pragma once
 
-#include "link/LinkTimings.h"
-#include "link/SatelliteConnectionState.h"
+#include "LinkTimings.h"
+#include "SatelliteConnectionState.h"
 
 #include "models/link/LanLeaseToken.h"
 #include "models/link/SatelliteAppType.h"

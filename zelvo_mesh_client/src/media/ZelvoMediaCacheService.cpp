@@ -182,7 +182,8 @@ QCoro::Task<std::optional<QString>> ZelvoMediaCacheService::_downloadAsset(Media
     MasterRequest request;
     request.verb = "GET";
     request.url = *url;
-    request.headers = self->_headersFor(*url, baseUrl);
+    // An entry pointing elsewhere is fetched bare (its digest still decides).
+    request.headers = mediapaths::originHeaders(*url, baseUrl, self->_options.requestHeaders);
     request.deadline = self->_options.downloadDeadline;
     // Never read past what the cache takes: up to four downloads run at once.
     request.maxBodyBytes = self->_options.maxFileBytes;
@@ -225,13 +226,6 @@ bool ZelvoMediaCacheService::_hasValidLocalCopy(const MediaAssetRef &asset, cons
         return bytes && verifySha256(*bytes, expected);
     }
     return asset.sizeBytes() > 0 ? info.size() == asset.sizeBytes() : info.size() > 0;
-}
-
-MediaRequestHeaders ZelvoMediaCacheService::_headersFor(const QUrl &url, const QString &baseUrl) const {
-    // The device identity and the lease are the master's business only: an
-    // entry pointing elsewhere is fetched bare (its digest still decides).
-    if (!_options.requestHeaders || !mediapaths::sameOrigin(url, QUrl(baseUrl))) return {};
-    return _options.requestHeaders();
 }
 
 void ZelvoMediaCacheService::_registerIndexKeys(const MediaAssetRef &asset, const QString &localPath) {

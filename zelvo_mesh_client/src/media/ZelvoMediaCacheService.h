@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MediaPictureAccess.h"
 #include "models/link/MediaAssetRef.h"
 
 #include <QByteArray>
@@ -16,8 +17,6 @@
 
 class QNetworkAccessManager;
 class QUrl;
-
-using MediaRequestHeaders = QList<QPair<QByteArray, QByteArray>>;
 
 // A local mirror of the master's media files (dish pictures, brand images), so
 // that views show them from disk instead of fetching them on every build.
@@ -80,7 +79,6 @@ private:
     void _registerIndexKeys(const MediaAssetRef &asset, const QString &localPath);
     void _indexExistingFiles();
     QString _currentBaseUrl() const;
-    MediaRequestHeaders _headersFor(const QUrl &url, const QString &baseUrl) const;
 
     Options _options;
     QNetworkAccessManager *_httpClient = nullptr;

@@ -1,4 +1,4 @@
-#include "storage/InMemorySecureStore.h"
+#include "InMemorySecureStore.h"
 
 #include "async/OneShotResult.h"
 

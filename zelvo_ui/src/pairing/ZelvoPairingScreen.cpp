@@ -10,7 +10,7 @@
 #include "PairingTexts.h"
 #include "ZelvoSatelliteClient.h"
 #include "ZelvoSoundCue.h"
-#include "requests/MasterUrl.h"
+#include "MasterAddress.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "link/PairingPayload.h"
+#include "PairingPayload.h"
 #include "models/link/DiscoveredMasterPos.h"
 
 #include <QCoro/QCoroTask>

@@ -8,7 +8,7 @@
 #include "UiTestKit.h"
 #include "ZelvoSatelliteClient.h"
 #include "state/WaiterSessionController.h"
-#include "storage/SecureStore.h"
+#include "SecureStore.h"
 
 #include <QHash>
 #include <QJsonObject>

@@ -1,40 +1,63 @@
 #pragma once
 
+// The client's public face: a screen compiles against this header and the
+// client's other public headers (this folder) alone; the parts stay inside.
+#include "DemoModeOptions.h"
+#include "MediaPictureAccess.h"
+#include "PairingPayload.h"
 #include "SatelliteClientOptions.h"
+#include "SatelliteConnectionState.h"
+#include "WaiterPaymentResult.h"
+#include "WriteInputs.h"
 #include "WriteResult.h"
-#include "demo/DemoMode.h"
-#include "demo/DemoModeOptions.h"
-#include "link/DiscoveredMasters.h"
-#include "link/EventDispatcher.h"
-#include "link/LinkRecoveryDependencies.h"
-#include "link/LinkSession.h"
-#include "link/PairingPayload.h"
-#include "models/link/MediaAssetRef.h"
-#include "requests/RequestPath.h"
-#include "state/MasterState.h"
-#include "writes/BilliardActionRequests.h"
-#include "writes/CorrectionRequests.h"
-#include "writes/OrderWriteRequests.h"
-#include "writes/PaymentRequests.h"
-#include "writes/PinCheckRequests.h"
-#include "writes/SyncTableItemsOptions.h"
-#include "writes/TableOperationRequests.h"
-#include "writes/WaiterPaymentResult.h"
 
+#include "models/branding/RestaurantVisualIdentity.h"
+#include "models/catalogue/ComboMenu.h"
+#include "models/catalogue/ModifierGroup.h"
+#include "models/catalogue/Product.h"
+#include "models/floor/BilliardSession.h"
+#include "models/floor/Floor.h"
+#include "models/floor/RestaurantTable.h"
+#include "models/kitchen/KitchenOrder.h"
+#include "models/link/DiscoveredMasterPos.h"
+#include "models/link/MediaAssetRef.h"
+#include "models/link/SatelliteAppType.h"
+#include "models/orders/CartItem.h"
+#include "models/settings/TableAccessConfig.h"
+#include "models/settings/WaiterPayConfig.h"
+
+#include <QByteArray>
 #include <QCoro/QCoroTask>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QList>
 #include <QObject>
+#include <QPair>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
 #include <optional>
 
 class ClientPreferences;
+class DemoMode;
+class DiscoveredMasters;
+class EventDispatcher;
+class EventStream;
+class LinkSession;
+class MasterDiscovery;
+class MasterState;
 class OfflineOutbox;
 class OutboxReplayTimer;
-class EventStream;
-class MasterDiscovery;
 class QNetworkAccessManager;
+class RequestPath;
 class SubnetScanner;
+struct LinkRecoveryDependencies;
+struct RpcOptions;
+struct RpcOutcome;
 struct StateChange;
 template <typename Answer> struct WriteSteps;
 
@@ -87,7 +110,7 @@ public:
 
     // ---- Discovery ----
     // The masters heard or found, by store name (case-insensitive), then ip.
-    QList<DiscoveredMasterPos> discoveredMasters() const { return _discoveredMasters.sorted(); }
+    QList<DiscoveredMasterPos> discoveredMasters() const;
     // Asks every host of the local /24 subnets for the master's health answer;
     // gives the masters this scan found (the discovered ones at once while a
     // scan already runs). isScanningSubnet is true while it runs.
@@ -100,18 +123,22 @@ public:
     // Where a view finds a picture the master names: the local copy when there
     // is one, else its URL on the master (or the path as given); none for a blank path.
     std::optional<QString> resolveMediaPath(const QString &path) const;
+    // The master as the views' picture access needs it (MediaPictureLoader::
+    // setMasterOrigin): its base URL and the device headers and lease, read
+    // afresh for every request; nothing once the client is gone or disposed.
+    MediaPictureAccess::MasterOrigin mediaOrigin();
 
     // ---- Getters ----
-    SatelliteAppType appType() const { return _session->appType(); }
-    bool isDemoMode() const { return _session->isDemoMode(); }
+    SatelliteAppType appType() const;
+    bool isDemoMode() const;
     bool isScanningSubnet() const;
-    QString deviceId() const { return _session->deviceId(); }
-    QString deviceName() const { return _session->deviceName(); }
-    std::optional<QString> masterIp() const { return _session->masterIp(); }
-    int masterPort() const { return _session->masterPort(); }
-    SatelliteConnectionState connectionState() const { return _session->connectionState(); }
-    std::optional<QString> lastErrorCode() const { return _session->lastErrorCode(); }
-    std::optional<QString> lastErrorMessage() const { return _session->lastErrorMessage(); }
+    QString deviceId() const;
+    QString deviceName() const;
+    std::optional<QString> masterIp() const;
+    int masterPort() const;
+    SatelliteConnectionState connectionState() const;
+    std::optional<QString> lastErrorCode() const;
+    std::optional<QString> lastErrorMessage() const;
     // The text of the last write's failure (its result's message); a late
     // answer of a master this link left does not change it, a refused outbox
     // replay sets it.
@@ -122,32 +149,28 @@ public:
     // Writes and PIN checks sent and not answered yet; closing the window
     // waits for them so that a last write is not cut off.
     int requestsInFlight() const { return _requestsInFlight; }
-    QString currencySymbol() const { return _state.currencySymbol(); }
-    int kdsWarningMinutes() const { return _state.kdsWarningMinutes(); }
-    TableAccessConfig tableAccessConfig() const { return _state.tableAccessConfig(); }
-    WaiterPayConfig waiterPayConfig() const { return _state.waiterPayConfig(); }
-    RestaurantVisualIdentity visualIdentity() const { return _state.visualIdentity(); }
-    QList<Floor> floors() const { return _state.floors(); }
-    QList<RestaurantTable> tables() const { return _state.tables(); }
-    QList<Product> products() const { return _state.products(); }
-    QStringList categories() const { return _state.categories(); }
-    QList<ModifierGroup> modifierGroups() const { return _state.modifierGroups(); }
-    QList<KitchenOrder> kitchenOrders() const { return _state.kitchenOrders(); }
-    QList<BilliardSession> billiardSessions() const { return _state.billiardSessions(); }
-    QList<ComboMenu> comboMenus() const { return _state.comboMenus(); }
+    QString currencySymbol() const;
+    int kdsWarningMinutes() const;
+    TableAccessConfig tableAccessConfig() const;
+    WaiterPayConfig waiterPayConfig() const;
+    RestaurantVisualIdentity visualIdentity() const;
+    QList<Floor> floors() const;
+    QList<RestaurantTable> tables() const;
+    QList<Product> products() const;
+    QStringList categories() const;
+    QList<ModifierGroup> modifierGroups() const;
+    QList<KitchenOrder> kitchenOrders() const;
+    QList<BilliardSession> billiardSessions() const;
+    QList<ComboMenu> comboMenus() const;
     // The answer of the last fire (reset by every fire's result, taken or not).
     QStringList lastSkippedNoneStationIds() const { return _lastSkippedNoneStationIds; }
     std::optional<QStringList> lastDispatchedLineIds() const { return _lastDispatchedLineIds; }
-    QHash<QString, qint64> openTableVersions() const { return _state.openTableVersions(); }
-    QHash<QString, QList<CartItem>> openTableItems() const { return _state.openTableItems(); }
-    std::optional<qint64> openTableVersionFor(const QString &id) const {
-        return _state.openTableVersionFor(id);
-    }
-    QList<QJsonObject> unreadableTabLinesFor(const QString &id) const {
-        return _state.unreadableTabLinesFor(id);
-    }
-    bool hasUnreadableTabLines(const QString &id) const { return _state.hasUnreadableTabLines(id); }
-    QStringList readyTableIds() const { return _state.readyTableIds(); }
+    QHash<QString, qint64> openTableVersions() const;
+    QHash<QString, QList<CartItem>> openTableItems() const;
+    std::optional<qint64> openTableVersionFor(const QString &id) const;
+    QList<QJsonObject> unreadableTabLinesFor(const QString &id) const;
+    bool hasUnreadableTabLines(const QString &id) const;
+    QStringList readyTableIds() const;
     // "http://<ip>:<port>" of the current master; none when no master is set
     // or its address is not a usable host.
     std::optional<QString> masterBaseUrl() const;
@@ -258,12 +281,12 @@ private:
     // the outbox holds writes of the table, the replay goes first, and when
     // they stay queued the write is queued behind them (or refused, when it
     // may not wait).
-    QCoro::Task<RpcOutcome> _postRpc(QString path, QJsonObject body, RpcOptions options = {});
+    QCoro::Task<RpcOutcome> _postRpc(QString path, QJsonObject body, RpcOptions options);
     // True when the outbox still holds writes of these tables once a replay
     // under way has ended and one more was tried.
     QCoro::Task<bool> _writesStillQueuedFor(QStringList tables);
     // The device headers and the bearer lease of every request to the master.
-    RequestPath::Headers _authHeaders(bool includeJsonContentType = true) const;
+    QList<QPair<QByteArray, QByteArray>> _authHeaders(bool includeJsonContentType = true) const;
 
     // ---- Recovery ----
     // What the reconnect loop, the failover and the refresh read and call of the client.
@@ -305,13 +328,13 @@ private:
     QNetworkAccessManager *_http = nullptr;
     // ---- Discovery ----
     // Before the listener and the scanner, which write into it.
-    DiscoveredMasters _discoveredMasters;
+    std::unique_ptr<DiscoveredMasters> _discoveredMasters;
     MasterDiscovery *_masterDiscovery = nullptr;
     SubnetScanner *_subnetScanner = nullptr;
-    MasterState _state;
+    std::unique_ptr<MasterState> _state;
     EventStream *_stream = nullptr;
     LinkSession *_session = nullptr;
-    EventDispatcher _events;
+    std::unique_ptr<EventDispatcher> _events;
     OfflineOutbox *_offlineOutbox = nullptr;
     RequestPath *_requestPath = nullptr;
     OutboxReplayTimer *_replayTimer = nullptr;
@@ -322,8 +345,6 @@ private:
     std::optional<QStringList> _lastDispatchedLineIds;
     QStringList _lastSkippedNoneStationIds;
     // The demo restaurant; its session setters enter demo mode in the link session.
-    std::unique_ptr<DemoMode> _demo = std::make_unique<DemoMode>(
-        _state, DemoMode::SessionSetters{
-                    .enter = [this](const QString &host, int port) { _session->enterDemoMode(host, port); }});
+    std::unique_ptr<DemoMode> _demo;
     bool _disposed = false;
 };
