@@ -164,6 +164,10 @@ const char *fileName(ZelvoIcon icon) {
         return "edit_note";
     case ZelvoIcon::menuBook:
         return "menu_book";
+    case ZelvoIcon::update:
+        return "update";
+    case ZelvoIcon::restartAlt:
+        return "restart_alt";
     }
     return "info";
 }

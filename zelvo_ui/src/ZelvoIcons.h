@@ -86,6 +86,8 @@ enum class ZelvoIcon {
     cable,
     editNote,
     menuBook,
+    update,
+    restartAlt,
 };
 
 namespace ZelvoIcons {

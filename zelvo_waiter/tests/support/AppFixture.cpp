@@ -14,6 +14,7 @@ AppFixture::AppFixture(const AppSetup &setup) {
     ZelvoWaiterApp::Options options;
     options.client = stores.clientOptions();
     options.session.inactivityTimeout = setup.inactivity;
+    options.updater.testRun = true;
     app = std::make_unique<ZelvoWaiterApp>(options);
     app->resize(setup.size);
     app->show();
@@ -34,7 +35,7 @@ bool AppFixture::login() {
 }
 
 void AppFixture::typePin(const QString &pin) const {
-    QWidget *screen = host()->rootPage();
+    QWidget *screen = app->screenPage();
     if (!screen) return;
     screen->setFocus();
     QTest::keyClicks(screen, pin);
@@ -42,11 +43,11 @@ void AppFixture::typePin(const QString &pin) const {
 }
 
 QString AppFixture::rootKey() const {
-    QWidget *root = host()->rootPage();
+    QWidget *root = app->screenPage();
     return root ? root->objectName() : QString();
 }
 
-WaiterHomeScreen *AppFixture::home() const { return qobject_cast<WaiterHomeScreen *>(host()->rootPage()); }
+WaiterHomeScreen *AppFixture::home() const { return qobject_cast<WaiterHomeScreen *>(app->screenPage()); }
 
 WaiterTableCard *AppFixture::card(const QString &tableId) const {
     WaiterHomeScreen *screen = home();
