@@ -106,7 +106,12 @@ QString ZelvoDesktopUpdater::_tempFolder() const {
 
 QCoro::Task<std::optional<ZelvoDesktopUpdateInfo>> ZelvoDesktopUpdater::checkForUpdates() {
     if (_disposed) co_return std::nullopt;
-    if (_checking) co_return _updateInfo;
+    // A copy, never the member itself: QCoro moves from a non-const value
+    // given to co_return.
+    if (_checking) {
+        const std::optional<ZelvoDesktopUpdateInfo> current = _updateInfo;
+        co_return current;
+    }
     _checking = true;
     _safeNotify();
 
@@ -159,7 +164,8 @@ QCoro::Task<std::optional<ZelvoDesktopUpdateInfo>> ZelvoDesktopUpdater::checkFor
 
     _checking = false;
     _safeNotify();
-    co_return _updateInfo;
+    const std::optional<ZelvoDesktopUpdateInfo> held = _updateInfo;
+    co_return held;
 }
 
 bool ZelvoDesktopUpdater::hasUpdate() const { return _updateInfo && _updateInfo->macosUrl; }

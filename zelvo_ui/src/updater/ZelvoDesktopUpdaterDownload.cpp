@@ -59,7 +59,7 @@ QCoro::Task<bool> ZelvoDesktopUpdater::_runDownload(std::shared_ptr<ActiveDownlo
     const QUrl url(*offer.macosUrl);
     _downloading = true;
     _progress = 0;
-    _statusMessage = "Téléchargement de "_L1 + _appId.displayName + " v"_L1 + offer.version + u'…';
+    _statusMessage = QStringLiteral("Téléchargement de %1 v%2…").arg(_appId.displayName, offer.version);
     _safeNotify();
 
     QPointer<ZelvoDesktopUpdater> self(this);
