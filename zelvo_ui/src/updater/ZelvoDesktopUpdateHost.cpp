@@ -37,7 +37,10 @@ void ZelvoDesktopUpdateHost::_rebuild() {
 }
 
 void ZelvoDesktopUpdateHost::_placePill() {
-    _pill->setCapsuleWidthLimit(qMax(0, width() - 2 * pillLeft));
+    // At most half the width: on a narrow window the screen's own controls
+    // at the top right (a mandatory offer's pill cannot be closed) stay
+    // within reach; the text is shortened instead.
+    _pill->setCapsuleWidthLimit(qMax(0, width() / 2 - pillLeft));
     _pill->move(pillLeft - ZelvoDesktopUpdatePill::shadowMargin, pillTop - ZelvoDesktopUpdatePill::shadowMargin);
 }
 

@@ -8,8 +8,8 @@ class ZelvoDesktopUpdatePill;
 class ZelvoDesktopUpdater;
 
 // Wraps the screen the app chose (page 0 of the overlay host) and lays the
-// update pill over it, 12 px from the left and 8 px from the top, whenever the
-// updater has an offer to show. It follows every notification of the
+// update pill over it, 12 px from the left and 8 px from the top, at most half
+// the window wide, whenever the updater has an offer to show. It follows every notification of the
 // updater; the pill opens the update dialog. Pages, sheets and dialogs opened
 // above page 0 cover the pill.
 class ZelvoDesktopUpdateHost : public QWidget {

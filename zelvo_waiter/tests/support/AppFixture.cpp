@@ -14,7 +14,11 @@ AppFixture::AppFixture(const AppSetup &setup) {
     ZelvoWaiterApp::Options options;
     options.client = stores.clientOptions();
     options.session.inactivityTimeout = setup.inactivity;
-    options.updater.testRun = true;
+    if (setup.updater) {
+        options.updater = *setup.updater;
+    } else {
+        options.updater.testRun = true;
+    }
     app = std::make_unique<ZelvoWaiterApp>(options);
     app->resize(setup.size);
     app->show();

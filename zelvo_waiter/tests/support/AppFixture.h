@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 
 class WaiterHomeScreen;
 class WaiterTableCard;
@@ -23,6 +24,8 @@ struct AppSetup {
     std::chrono::milliseconds inactivity = std::chrono::seconds(300);
     bool dark = false;
     QSize size = QSize(1024, 720);
+    // The updater's; none: a test run (no scheduled check).
+    std::optional<ZelvoDesktopUpdater::Options> updater{};
 };
 
 // The app's real window, not started, beside a fake master that accepts
