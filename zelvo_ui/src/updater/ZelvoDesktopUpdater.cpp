@@ -5,6 +5,7 @@
 #include "UpdaterLog.h"
 #include "async/StartDetached.h"
 #include "requests/MasterRequest.h"
+#include "storage/ClientPreferences.h"
 #include "utils/MapReader.h"
 
 #include <QCoreApplication>
@@ -12,11 +13,8 @@
 #include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QPointer>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
-
-#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -72,14 +70,11 @@ void ZelvoDesktopUpdater::start() {
 }
 
 bool ZelvoDesktopUpdater::_autoCheckEnabled() const {
-    const auto settings = _options.settingsFile.isEmpty()
-                              ? std::make_unique<QSettings>()
-                              : std::make_unique<QSettings>(_options.settingsFile, QSettings::IniFormat);
-    // A store that cannot be read schedules the checks as if enabled.
-    if (settings->status() != QSettings::NoError || !settings->contains(kAutoCheckKey)) return true;
-    const QVariant stored = settings->value(kAutoCheckKey);
-    if (stored.typeId() == QMetaType::Bool) return stored.toBool();
-    return stored.toString().trimmed().compare("false"_L1, Qt::CaseInsensitive) != 0;
+    // Only a stored false turns the checks off: a missing key, or a store
+    // that cannot be read, schedules them.
+    const ClientPreferences preferences(_options.settingsFile, nullptr);
+    const std::optional<QString> stored = preferences.text(kAutoCheckKey);
+    return !stored || stored->trimmed().compare("false"_L1, Qt::CaseInsensitive) != 0;
 }
 
 void ZelvoDesktopUpdater::_loadMacBundleVersion() {
