@@ -62,6 +62,31 @@ struct UpdaterFixture {
         server.serve(kManifestPath, FakeUpdateServer::Answer::json(manifest(offer)));
     }
 
+    // The archive's first `after` bytes, then nothing until resumeStalled().
+    void holdArchive(qint64 after, bool sendLength = true) {
+        FakeUpdateServer::Answer held = FakeUpdateServer::Answer::bytes(archive);
+        held.stallAfter = after;
+        held.sendLength = sendLength;
+        server.serve(kArchivePath, held);
+    }
+
+    // Options whose quit is counted; with `scriptStarts` false the install
+    // script's interpreter does not exist.
+    ZelvoDesktopUpdater::Options countingQuits(int &quits, bool scriptStarts = true) const {
+        ZelvoDesktopUpdater::Options o = options();
+        if (!scriptStarts) o.tools.bash = QStringLiteral("/nonexistent/bash");
+        o.quit = [&quits] { ++quits; };
+        return o;
+    }
+
+    // Options whose quit ends `app`, the process the install script waits for.
+    ZelvoDesktopUpdater::Options quittingApp(StandInApp &app) const {
+        ZelvoDesktopUpdater::Options o = options();
+        o.processId = app.pid();
+        o.quit = [&app] { app.end(); };
+        return o;
+    }
+
     std::optional<ZelvoDesktopUpdateInfo> check() {
         auto run = uitest::start(updater->checkForUpdates());
         if (!QTest::qWaitFor([&] { return run.done(); }, 10000)) return std::nullopt;

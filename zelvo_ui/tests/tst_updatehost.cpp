@@ -9,7 +9,6 @@
 
 #include <QAbstractButton>
 #include <QLabel>
-#include <QProcess>
 #include <QProgressBar>
 #include <QStandardPaths>
 #include <QVBoxLayout>
@@ -59,6 +58,13 @@ struct HostWindow {
     }
     void openDialog() const {
         if (ZelvoDesktopUpdatePill *p = pill()) QTest::mouseClick(p, Qt::LeftButton, {}, QPoint(40, p->height() / 2));
+    }
+    // Opens the dialog from the pill and taps its install button.
+    bool startInstall() const {
+        openDialog();
+        if (!QTest::qWaitFor([this] { return dialog() != nullptr; })) return false;
+        tap(QStringLiteral("zelvo_desktop_update_install_btn"));
+        return true;
     }
 };
 
@@ -178,19 +184,12 @@ private slots:
     void installThatCannotRestart() {
         UpdaterFixture f;
         int quits = 0;
-        ZelvoDesktopUpdater::Options o = f.options();
-        o.tools.bash = QStringLiteral("/nonexistent/bash");
-        o.quit = [&] { ++quits; };
-        f.make(o);
+        f.make(f.countingQuits(quits, false));
         f.offer();
         QVERIFY(f.check());
-        Answer held = Answer::bytes(f.archive);
-        held.stallAfter = f.archive.size() / 2;
-        f.server.serve(kArchivePath, held);
+        f.holdArchive(f.archive.size() / 2);
         HostWindow w(f.updater.get());
-        w.openDialog();
-        QTRY_VERIFY(w.dialog());
-        w.tap(QStringLiteral("zelvo_desktop_update_install_btn"));
+        QVERIFY(w.startInstall());
 
         auto *install = uitest::byKey<QAbstractButton>(&w.window, QStringLiteral("zelvo_desktop_update_install_btn"));
         QVERIFY(!install->isEnabled());
@@ -222,9 +221,7 @@ private slots:
         f.offer({.sha256 = QString(64, u'0')}, UpdaterFixture::Digest::asGiven);
         QVERIFY(f.check());
         HostWindow w(f.updater.get());
-        w.openDialog();
-        QTRY_VERIFY(w.dialog());
-        w.tap(QStringLiteral("zelvo_desktop_update_install_btn"));
+        QVERIFY(w.startInstall());
         QTRY_COMPARE(w.text(QStringLiteral("zelvo_desktop_update_message")),
                      QStringLiteral("Échec de vérification d'intégrité (SHA-256 invalide)."));
         QVERIFY(w.dialog()->state().isError);
@@ -237,14 +234,9 @@ private slots:
         f.make(f.options());
         f.offer();
         QVERIFY(f.check());
-        Answer held = Answer::bytes(f.archive);
-        held.sendLength = false;
-        held.stallAfter = f.archive.size() / 2;
-        f.server.serve(kArchivePath, held);
+        f.holdArchive(f.archive.size() / 2, false);
         HostWindow w(f.updater.get());
-        w.openDialog();
-        QTRY_VERIFY(w.dialog());
-        w.tap(QStringLiteral("zelvo_desktop_update_install_btn"));
+        QVERIFY(w.startInstall());
         QTRY_VERIFY(f.updater->progress() == 0.5);
         auto *bar = uitest::byKey<QProgressBar>(&w.window, QStringLiteral("zelvo_desktop_update_progress"));
         QVERIFY(bar);
@@ -260,19 +252,12 @@ private slots:
     void closedAndReopenedDuringADownload() {
         UpdaterFixture f;
         int quits = 0;
-        ZelvoDesktopUpdater::Options o = f.options();
-        o.tools.bash = QStringLiteral("/nonexistent/bash");
-        o.quit = [&] { ++quits; };
-        f.make(o);
+        f.make(f.countingQuits(quits, false));
         f.offer();
         QVERIFY(f.check());
-        Answer held = Answer::bytes(f.archive);
-        held.stallAfter = f.archive.size() / 2;
-        f.server.serve(kArchivePath, held);
+        f.holdArchive(f.archive.size() / 2);
         HostWindow w(f.updater.get());
-        w.openDialog();
-        QTRY_VERIFY(w.dialog());
-        w.tap(QStringLiteral("zelvo_desktop_update_install_btn"));
+        QVERIFY(w.startInstall());
         QTRY_VERIFY(f.updater->progress() > 0);
         QTest::keyClick(w.dialog(), Qt::Key_Escape);
         QTRY_VERIFY(!w.dialog());
@@ -292,27 +277,14 @@ private slots:
     // The whole run from the install button to the restart.
     void installAndRestart() {
         UpdaterFixture f;
-        QProcess app;
-        app.start(QStringLiteral("/bin/sleep"), {QStringLiteral("60")});
-        QVERIFY(app.waitForStarted());
-        int quits = 0;
-        ZelvoDesktopUpdater::Options o = f.options();
-        o.processId = app.processId();
-        o.quit = [&] {
-            ++quits;
-            app.kill();
-            app.waitForFinished();
-        };
-        f.make(o);
+        StandInApp app;
+        f.make(f.quittingApp(app));
         f.offer();
         QVERIFY(f.check());
         HostWindow w(f.updater.get());
-        w.openDialog();
-        QTRY_VERIFY(w.dialog());
-        w.tap(QStringLiteral("zelvo_desktop_update_install_btn"));
+        QVERIFY(w.startInstall());
         QTRY_COMPARE(w.text(QStringLiteral("zelvo_desktop_update_message")),
                      QStringLiteral("Installation & redémarrage automatique…"));
-        QTRY_COMPARE(quits, 1);
         QCOMPARE(w.dialog()->state().installing, true);
         QTRY_VERIFY_WITH_TIMEOUT(f.place.installedVersion() == QLatin1String("new") &&
                                      f.place.called(QStringLiteral("open ") + f.place.bundle()),

@@ -76,9 +76,7 @@ private slots:
         QTRY_COMPARE(f.server.requestCount(kManifestPath), 2);
         QTRY_VERIFY(!f.updater->isChecking());
 
-        FakeUpdateServer::Answer held = FakeUpdateServer::Answer::bytes(f.archive);
-        held.stallAfter = 10;
-        f.server.serve(kArchivePath, held);
+        f.holdArchive(10);
         auto download = uitest::start(f.updater->downloadUpdate());
         QTRY_COMPARE(f.server.requestCount(kArchivePath), 1);
         QVERIFY(f.updater->isDownloading());

@@ -130,9 +130,7 @@ private slots:
         f.make(f.options());
         f.archive = randomBytes(2 * 1024 * 1024);
         f.offer();
-        Answer answer = Answer::bytes(f.archive);
-        answer.sendLength = false;
-        f.server.serve(kArchivePath, answer);
+        f.holdArchive(-1, false);
         QVERIFY(f.check());
         QList<double> seen;
         connect(f.updater.get(), &ZelvoDesktopUpdater::changed, this, [&] {
@@ -164,9 +162,7 @@ private slots:
         f.archive = randomBytes(1024 * 1024);
         f.offer();
         QVERIFY(f.check());
-        Answer held = Answer::bytes(f.archive);
-        held.stallAfter = 256 * 1024;
-        f.server.serve(kArchivePath, held);
+        f.holdArchive(256 * 1024);
 
         int firstCalls = 0;
         QList<double> joinedFractions;
@@ -194,9 +190,7 @@ private slots:
         f.archive = randomBytes(1024 * 1024);
         f.offer();
         QVERIFY(f.check());
-        Answer held = Answer::bytes(f.archive);
-        held.stallAfter = 256 * 1024;
-        f.server.serve(kArchivePath, held);
+        f.holdArchive(256 * 1024);
         auto first = uitest::start(f.updater->downloadUpdate());
         auto joined = uitest::start(f.updater->downloadUpdate());
         QTRY_VERIFY(first.done() && joined.done());
@@ -245,9 +239,7 @@ private slots:
         f.archive = randomBytes(1024 * 1024);
         f.offer();
         QVERIFY(f.check());
-        Answer held = Answer::bytes(f.archive);
-        held.stallAfter = 256 * 1024;
-        f.server.serve(kArchivePath, held);
+        f.holdArchive(256 * 1024);
         auto run = uitest::start(f.updater->downloadUpdate());
         QTRY_COMPARE(f.server.requestCount(kArchivePath), 1);
         QTRY_VERIFY(f.updater->progress() > 0);

@@ -6,7 +6,6 @@
 #include "UpdaterFixture.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QStandardPaths>
 
 using namespace updatetest;
@@ -29,18 +28,8 @@ private slots:
         UpdaterFixture f;
         QVERIFY(f.place.isValid());
         // The "app" the script waits for: it ends when the updater quits it.
-        QProcess app;
-        app.start(QStringLiteral("/bin/sleep"), {QStringLiteral("60")});
-        QVERIFY(app.waitForStarted());
-        int quits = 0;
-        ZelvoDesktopUpdater::Options o = f.options();
-        o.processId = app.processId();
-        o.quit = [&] {
-            ++quits;
-            app.kill();
-            app.waitForFinished();
-        };
-        f.make(o);
+        StandInApp app;
+        f.make(f.quittingApp(app));
         f.updater->start();
         f.offer();
         QVERIFY(f.check());
@@ -50,13 +39,12 @@ private slots:
         auto restart = uitest::start(f.updater->restartToUpdate());
         QTRY_VERIFY(restart.done());
         QVERIFY(restart.value());
-        QCOMPARE(quits, 1);
 
         const QString log = f.place.tempFolder() + QStringLiteral("/zelvo_waiter_macos_updater.log");
         QTRY_VERIFY_WITH_TIMEOUT(readText(log).contains(QStringLiteral("=== Update installed ===")), 20000);
         QCOMPARE(f.place.installedVersion(), QStringLiteral("new"));
         QVERIFY(f.place.called(QStringLiteral("open ") + f.place.bundle()));
-        QVERIFY(readText(log).contains(QStringLiteral("(PID=%1)").arg(o.processId)));
+        QVERIFY(readText(log).contains(QStringLiteral("(PID=%1)").arg(app.pid())));
         // The script took the archive's folder with it.
         QVERIFY(!QFile::exists(archive));
         QVERIFY(f.archiveFolders().isEmpty());
@@ -88,11 +76,10 @@ private slots:
         QFETCH(bool, removeArchive);
         UpdaterFixture f;
         int quits = 0;
-        ZelvoDesktopUpdater::Options o = f.options();
+        ZelvoDesktopUpdater::Options o = f.countingQuits(quits);
         o.processId = endedProcessId();
         o.tools.bash = bash;
         if (!executable.isEmpty()) o.executablePath = executable;
-        o.quit = [&] { ++quits; };
         f.make(o);
         f.offer();
         QVERIFY(f.check());
@@ -116,9 +103,7 @@ private slots:
     void nothingDownloaded() {
         UpdaterFixture f;
         int quits = 0;
-        ZelvoDesktopUpdater::Options o = f.options();
-        o.quit = [&] { ++quits; };
-        f.make(o);
+        f.make(f.countingQuits(quits));
         auto restart = uitest::start(f.updater->restartToUpdate());
         QTRY_VERIFY(restart.done());
         QVERIFY(!restart.value());

@@ -7,9 +7,7 @@
 #include "OrderScreenFixture.h"
 #include "UpdateTestKit.h"
 #include "ZelvoDesktopUpdateHost.h"
-#include "widgets/home/WaiterTableCard.h"
 
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -32,6 +30,16 @@ ZelvoDesktopUpdater::Options updaterOptions(const FakeUpdateServer &server, cons
     o.tools = place.tools();
     o.processId = appProcess;
     return o;
+}
+
+// A signed archive of version "new" and the manifest offering it as 2.2.0.
+void serveOffer(FakeUpdateServer &server) {
+    const QByteArray archive = updatetest::zipArchive(QStringLiteral("Zelvo Waiter.app"), QStringLiteral("new"),
+                                                      QStringLiteral("ABCDE12345"));
+    server.serve(kArchivePath, FakeUpdateServer::Answer::bytes(archive));
+    server.serve(kManifestPath, FakeUpdateServer::Answer::json(updatetest::manifest(
+                                    {.url = server.url(kArchivePath).toString(),
+                                     .sha256 = updatetest::sha256Hex(archive)})));
 }
 
 template <typename T> bool finish(uitest::Started<T> run) {
@@ -57,12 +65,7 @@ private slots:
         QCOMPARE(f.rootKey(), QStringLiteral("zelvo_pairing_screen"));
         QVERIFY(!f.key(QStringLiteral("zelvo_desktop_update_pill")));
 
-        const QByteArray archive = updatetest::zipArchive(QStringLiteral("Zelvo Waiter.app"), QStringLiteral("new"),
-                                                          QStringLiteral("ABCDE12345"));
-        server.serve(kArchivePath, FakeUpdateServer::Answer::bytes(archive));
-        server.serve(kManifestPath, FakeUpdateServer::Answer::json(updatetest::manifest(
-                                        {.url = server.url(kArchivePath).toString(),
-                                         .sha256 = updatetest::sha256Hex(archive)})));
+        serveOffer(server);
         QVERIFY(finish(uitest::start(f.app->updater()->checkForUpdates())));
         QVERIFY(f.key(QStringLiteral("zelvo_desktop_update_pill")));
 
@@ -78,28 +81,15 @@ private slots:
         FakeUpdateServer server;
         updatetest::InstallPlace place;
         QVERIFY(place.isValid());
-        QProcess standIn; // the process the install script waits for
-        standIn.start(QStringLiteral("/bin/sleep"), {QStringLiteral("60")});
-        QVERIFY(standIn.waitForStarted());
-        AppFixture f({.size = QSize(1280, 800), .updater = updaterOptions(server, place, standIn.processId())});
+        updatetest::StandInApp standIn; // the process the install script waits for
+        AppFixture f({.size = QSize(1280, 800), .updater = updaterOptions(server, place, standIn.pid())});
         FakeOpenTabs tabs(f.master);
         tabs.setTab("t2", 2, QJsonArray{tabLine("l1", 1, "Tajine", 1, 1, 20)});
         tabs.writeDelayMs = 800;
-        QVERIFY(f.connect(orderSnapshot()));
-        QTRY_COMPARE(f.app->currentScreen(), Screen::pin);
-        f.typePin(QStringLiteral("1234"));
-        QTRY_COMPARE(f.app->currentScreen(), Screen::home);
-        QTRY_VERIFY(f.card("t2"));
-        QTest::mouseClick(f.card("t2"), Qt::LeftButton);
-        QTRY_VERIFY(f.key("waiter_table_order_screen"));
+        QVERIFY(f.openTable(orderSnapshot(), "t2"));
         f.tap("dish_card_3");
 
-        const QByteArray archive = updatetest::zipArchive(QStringLiteral("Zelvo Waiter.app"), QStringLiteral("new"),
-                                                          QStringLiteral("ABCDE12345"));
-        server.serve(kArchivePath, FakeUpdateServer::Answer::bytes(archive));
-        server.serve(kManifestPath, FakeUpdateServer::Answer::json(updatetest::manifest(
-                                        {.url = server.url(kArchivePath).toString(),
-                                         .sha256 = updatetest::sha256Hex(archive)})));
+        serveOffer(server);
         ZelvoDesktopUpdater *updater = f.app->updater();
         QVERIFY(finish(uitest::start(updater->checkForUpdates())));
         QVERIFY(finish(uitest::start(updater->downloadUpdate())));
@@ -112,8 +102,7 @@ private slots:
         QCOMPARE(tabs.tab("t2").items.size(), 2);
 
         // The app is gone: the script installs.
-        standIn.kill();
-        standIn.waitForFinished();
+        standIn.end();
         QTRY_VERIFY_WITH_TIMEOUT(place.installedVersion() == QStringLiteral("new"), 20000);
     }
 };

@@ -205,13 +205,7 @@ private slots:
         FakeOpenTabs tabs(f.master);
         tabs.setTab("t2", 2, QJsonArray{tabLine("l1", 1, "Tajine", 1, 1, 20)});
         tabs.writeDelayMs = 300;
-        QVERIFY(f.connect(orderSnapshot()));
-        QTRY_COMPARE(f.app->currentScreen(), Screen::pin);
-        f.typePin(QStringLiteral("1234"));
-        QTRY_COMPARE(f.app->currentScreen(), Screen::home);
-        QTRY_VERIFY(f.card("t2"));
-        QTest::mouseClick(f.card("t2"), Qt::LeftButton);
-        QTRY_VERIFY(f.key("waiter_table_order_screen"));
+        QVERIFY(f.openTable(orderSnapshot(), "t2"));
         f.tap("dish_card_3");
         f.app->close();
         QVERIFY(f.app->isVisible());

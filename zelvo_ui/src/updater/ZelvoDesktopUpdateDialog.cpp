@@ -1,8 +1,8 @@
 #include "ZelvoDesktopUpdateDialog.h"
 
-#include "RightAlignedWrapLayout.h"
 #include "ZelvoButton.h"
 #include "ZelvoDesktopUpdater.h"
+#include "ZelvoFlowLayout.h"
 #include "ZelvoIcons.h"
 #include "ZelvoMetrics.h"
 #include "ZelvoOverlayHost.h"
@@ -157,7 +157,7 @@ ZelvoDesktopUpdateDialog::ZelvoDesktopUpdateDialog(ZelvoDesktopUpdater *updater,
     _message = plainLabel(_content, QStringLiteral("zelvo_desktop_update_message"), 13, QFont::Medium);
     column->addWidget(_message);
 
-    auto *buttons = new RightAlignedWrapLayout(10);
+    auto *buttons = new ZelvoFlowLayout(10, ZelvoFlowLayout::RowAlignment::right);
     _later = new ZelvoButton(QStringLiteral("Plus tard"), _content);
     _later->setObjectName(QStringLiteral("zelvo_desktop_update_later_btn"));
     connect(_later, &QAbstractButton::clicked, this, [this] {

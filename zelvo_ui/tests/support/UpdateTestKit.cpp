@@ -202,4 +202,21 @@ qint64 endedProcessId() {
     return pid;
 }
 
+StandInApp::StandInApp()
+    : _process(std::make_unique<QProcess>()) {
+    _process->start(QStringLiteral("/bin/sleep"), {QStringLiteral("60")});
+    if (_process->waitForStarted(10000)) _pid = _process->processId();
+}
+
+StandInApp::~StandInApp() { end(); }
+
+qint64 StandInApp::pid() const { return _pid; }
+
+void StandInApp::end() {
+    if (_process->state() == QProcess::NotRunning) return;
+    _process->kill();
+    // Reaped at once: a zombie would still answer the script's kill -0.
+    _process->waitForFinished(10000);
+}
+
 } // namespace updatetest

@@ -12,7 +12,10 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <memory>
 #include <optional>
+
+class QProcess;
 
 namespace updatetest {
 
@@ -77,5 +80,19 @@ QByteArray manifest(const ManifestOffer &offer);
 
 // The process id of a program that has already ended.
 qint64 endedProcessId();
+
+// The running "app" an install script waits for: a process that lives until
+// end() (the updater's quit in a test).
+class StandInApp {
+public:
+    StandInApp();
+    ~StandInApp();
+    qint64 pid() const;
+    void end();
+
+private:
+    std::unique_ptr<QProcess> _process;
+    qint64 _pid = 0;
+};
 
 } // namespace updatetest

@@ -46,6 +46,16 @@ void AppFixture::typePin(const QString &pin) const {
     QTest::keyClick(screen, Qt::Key_Return);
 }
 
+bool AppFixture::openTable(const QJsonObject &snapshot, const QString &tableId) {
+    if (!connect(snapshot)) return false;
+    if (!QTest::qWaitFor([&] { return app->currentScreen() == ZelvoWaiterApp::Screen::pin; })) return false;
+    typePin(QStringLiteral("1234"));
+    if (!QTest::qWaitFor([&] { return app->currentScreen() == ZelvoWaiterApp::Screen::home && card(tableId); }))
+        return false;
+    QTest::mouseClick(card(tableId), Qt::LeftButton);
+    return QTest::qWaitFor([&] { return key(QStringLiteral("waiter_table_order_screen")) != nullptr; });
+}
+
 QString AppFixture::rootKey() const {
     QWidget *root = app->screenPage();
     return root ? root->objectName() : QString();

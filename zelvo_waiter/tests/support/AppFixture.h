@@ -44,6 +44,9 @@ struct AppFixture {
     bool login();
     // Types the PIN on the PIN screen shown and presses Enter.
     void typePin(const QString &pin) const;
+    // Links to the fake master (whose snapshot is `snapshot`), logs in on the
+    // PIN screen and opens the order screen of `tableId` from the grid.
+    bool openTable(const QJsonObject &snapshot, const QString &tableId);
 
     ZelvoOverlayHost *host() const { return app->overlayHost(); }
     QString rootKey() const;

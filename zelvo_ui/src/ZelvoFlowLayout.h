@@ -3,13 +3,15 @@
 #include <QLayout>
 #include <QList>
 
-// Lays its items out in a row aligned to the right, each at its preferred
-// width; those that do not fit go on to the next row (also right-aligned).
-// The height follows the width.
-class RightAlignedWrapLayout : public QLayout {
+// Lays its items out in rows that wrap, in their order, each item at its
+// preferred width (never wider than the row); every row keeps to the left or
+// to the right. The height follows the width.
+class ZelvoFlowLayout : public QLayout {
 public:
-    explicit RightAlignedWrapLayout(int spacing, QWidget *parent = nullptr);
-    ~RightAlignedWrapLayout() override;
+    enum class RowAlignment { left, right };
+
+    explicit ZelvoFlowLayout(int spacing, RowAlignment alignment = RowAlignment::left, QWidget *parent = nullptr);
+    ~ZelvoFlowLayout() override;
 
     void addItem(QLayoutItem *item) override;
     int count() const override { return int(_items.size()); }
@@ -19,6 +21,7 @@ public:
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override { return _place(QRect(0, 0, width, 0), false); }
     QSize minimumSize() const override;
+    // Every item on one row.
     QSize sizeHint() const override;
     void setGeometry(const QRect &rect) override;
 
@@ -28,4 +31,5 @@ private:
 
     QList<QLayoutItem *> _items;
     int _gap;
+    RowAlignment _alignment;
 };
