@@ -172,8 +172,8 @@ ZelvoDesktopUpdateDialog::ZelvoDesktopUpdateDialog(ZelvoDesktopUpdater *updater,
     column->addLayout(buttons);
 
     _fillOffer();
-    _restyle();
     _rebuild();
+    _restyle();
 }
 
 QSize ZelvoDesktopUpdateDialog::sizeHint() const {
@@ -199,6 +199,7 @@ void ZelvoDesktopUpdateDialog::_fillOffer() {
         delete item;
     }
     const std::optional<ZelvoDesktopUpdateInfo> offer = _updater ? _updater->updateInfo() : std::nullopt;
+    _shownOffer = offer ? offer->offerKey() : QString();
     if (!offer) return;
     _title->setText(_updater->appId().displayName + QStringLiteral(" v") + offer->version);
     _currentVersion->setText(QStringLiteral("Version actuelle : v%1 (Build %2)")
@@ -223,6 +224,11 @@ void ZelvoDesktopUpdateDialog::_rebuild() {
     const std::optional<ZelvoDesktopUpdateInfo> offer = _updater ? _updater->updateInfo() : std::nullopt;
     _content->setVisible(offer.has_value());
     if (!offer) return;
+    // A later check may have brought another build while the dialog is open.
+    if (offer->offerKey() != _shownOffer) {
+        _fillOffer();
+        _restyle();
+    }
 
     const bool showStatus = _state.installing || _state.message.has_value();
     _progressBar->setVisible(_state.installing);
@@ -242,8 +248,6 @@ void ZelvoDesktopUpdateDialog::_rebuild() {
     _install->setEnabled(!_state.installing);
     _install->setText(_state.installing ? QStringLiteral("Installation…")
                                         : QStringLiteral("Installer & Redémarrer"));
-    _install->updateGeometry();
-    updateGeometry();
 }
 
 void ZelvoDesktopUpdateDialog::_restyle() {

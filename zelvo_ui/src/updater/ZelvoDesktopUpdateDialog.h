@@ -54,6 +54,8 @@ private:
 
     QPointer<ZelvoDesktopUpdater> _updater;
     State _state;
+    // The offer the texts show ("<version>+<build>").
+    QString _shownOffer;
     QWidget *_content = nullptr;
     QLabel *_title = nullptr;
     QLabel *_currentVersion = nullptr;
