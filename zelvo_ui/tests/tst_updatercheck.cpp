@@ -8,16 +8,27 @@
 #include <QStandardPaths>
 #include <QTimer>
 
+#include <memory>
+
 using namespace updatetest;
 
 namespace {
-// Fires a timer once, now, and gives it its interval back.
+// Fires a timer once, now, and gives it its interval back (a periodic one
+// runs on; a single-shot one is spent) inside that very timeout, so that it
+// cannot fire a second time meanwhile.
 void fireOnce(QTimer *timer) {
     const std::chrono::milliseconds interval = timer->intervalAsDuration();
-    QSignalSpy fired(timer, &QTimer::timeout);
+    const bool periodic = !timer->isSingleShot();
+    auto fired = std::make_shared<bool>(false);
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = QObject::connect(timer, &QTimer::timeout, timer, [=] {
+        *fired = true;
+        QObject::disconnect(*connection);
+        timer->setInterval(interval);
+        if (periodic) timer->start(interval);
+    });
     timer->start(0);
-    QTRY_VERIFY(fired.count() > 0);
-    timer->start(interval);
+    QTRY_VERIFY(*fired);
 }
 } // namespace
 

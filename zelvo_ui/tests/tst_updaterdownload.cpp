@@ -104,7 +104,8 @@ private slots:
         QFETCH(qint64, stallAfter);
         UpdaterFixture f;
         ZelvoDesktopUpdater::Options o = f.options();
-        o.stallTimeout = std::chrono::milliseconds(400);
+        // Short only where the server stalls on purpose.
+        if (stallAfter >= 0) o.stallTimeout = std::chrono::milliseconds(400);
         f.make(o);
         f.archive = randomBytes(1024 * 1024);
         f.offer(wrongDigest ? ManifestOffer{.sha256 = QString(64, u'0')} : ManifestOffer{},
