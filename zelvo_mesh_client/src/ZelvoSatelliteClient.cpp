@@ -1,6 +1,6 @@
 #include "ZelvoSatelliteClient.h"
 
-#include "async/StartDetached.h"
+#include "StartDetached.h"
 #include "demo/DemoMode.h"
 #include "link/DiscoveredMasters.h"
 #include "link/EventDispatcher.h"
@@ -17,7 +17,7 @@
 #include "link/SubnetScanner.h"
 #include "MediaCache.h"
 #include "media/ServiceMediaCache.h"
-#include "requests/MasterRequest.h"
+#include "MasterRequest.h"
 #include "requests/MasterUrl.h"
 #include "requests/OfflineOutbox.h"
 #include "requests/OutboxEntry.h"
@@ -29,7 +29,7 @@
 #include "state/ReplayedWrites.h"
 #include "state/SnapshotApplier.h"
 #include "state/StateChange.h"
-#include "storage/ClientPreferences.h"
+#include "ClientPreferences.h"
 #include "storage/KeychainSecureStore.h"
 #include "storage/PreferenceKeys.h"
 

@@ -2,7 +2,7 @@
 #include "ZelvoSatelliteClient.h"
 
 #include "LinkRecovery.h"
-#include "async/StartDetached.h"
+#include "StartDetached.h"
 #include "demo/DemoMode.h"
 #include "link/EventStream.h"
 #include "link/LinkSession.h"

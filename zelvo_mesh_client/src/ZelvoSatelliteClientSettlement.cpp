@@ -2,7 +2,7 @@
 // of sent lines, and the billiard actions, each with its demo branch.
 #include "ClientWriteFlow.h"
 
-#include "async/StartDetached.h"
+#include "StartDetached.h"
 #include "state/BilliardEvents.h"
 #include "state/StateChange.h"
 #include "demo/DemoBilliardActions.h"

@@ -2,7 +2,7 @@
 // with its demo branch, and the helpers the writes share.
 #include "ClientWriteFlow.h"
 
-#include "async/StartDetached.h"
+#include "StartDetached.h"
 #include "state/KitchenEvents.h"
 #include "state/OpenTabReader.h"
 #include "state/StateChange.h"

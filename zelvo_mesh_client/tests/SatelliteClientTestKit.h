@@ -9,7 +9,7 @@
 #include "LinkTestAccess.h"
 #include "RecordingParts.h"
 #include "ZelvoSatelliteClient.h"
-#include "storage/ClientPreferences.h"
+#include "ClientPreferences.h"
 #include "InMemorySecureStore.h"
 #include "storage/PreferenceKeys.h"
 

@@ -4,7 +4,7 @@
 #include "requests/OutboxReplayTimer.h"
 
 #include "DebugCapture.h"
-#include "async/OneShotResult.h"
+#include "OneShotResult.h"
 
 #include <QTest>
 

@@ -3,8 +3,8 @@
 #include "link/LinkLog.h"
 #include "link/LinkRedaction.h"
 
-#include "async/OneShotResult.h"
-#include "async/StartDetached.h"
+#include "OneShotResult.h"
+#include "StartDetached.h"
 #include "utils/ZelvoClock.h"
 
 #include <QNetworkProxy>

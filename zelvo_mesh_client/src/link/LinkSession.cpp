@@ -5,10 +5,10 @@
 #include "link/LinkLog.h"
 #include "LinkRecovery.h"
 #include "PairingPayload.h"
-#include "requests/MasterRequest.h"
+#include "MasterRequest.h"
 #include "requests/MasterUrl.h"
 #include "OutboxHook.h"
-#include "storage/ClientPreferences.h"
+#include "ClientPreferences.h"
 #include "storage/PreferenceKeys.h"
 
 #include "utils/MapReader.h"

@@ -2,7 +2,7 @@
 
 #include "LinkRecoveryLog.h"
 #include "utils/OrderedJson.h"
-#include "requests/MasterRequest.h"
+#include "MasterRequest.h"
 #include "requests/RpcAnswer.h"
 
 #include "utils/MapReader.h"

@@ -1,7 +1,7 @@
 #include "StandbyFailover.h"
 
 #include "LinkRecoveryLog.h"
-#include "requests/MasterRequest.h"
+#include "MasterRequest.h"
 #include "requests/MasterUrl.h"
 #include "requests/RpcAnswer.h"
 

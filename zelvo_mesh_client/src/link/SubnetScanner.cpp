@@ -2,7 +2,7 @@
 
 #include "DiscoveryLog.h"
 #include "DiscoveryMessages.h"
-#include "requests/MasterRequest.h"
+#include "MasterRequest.h"
 #include "requests/MasterUrl.h"
 #include "SubnetPrefixes.h"
 

@@ -1,7 +1,7 @@
 #include "MediaPictureAccess.h"
 
 #include "media/MediaPaths.h"
-#include "requests/MasterRequest.h"
+#include "MasterRequest.h"
 
 #include <QNetworkAccessManager>
 #include <QPointer>

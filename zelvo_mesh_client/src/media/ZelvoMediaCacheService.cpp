@@ -1,6 +1,6 @@
 #include "ZelvoMediaCacheService.h"
 
-#include "requests/MasterRequest.h"
+#include "MasterRequest.h"
 #include "MediaFiles.h"
 #include "MediaPaths.h"
 

@@ -1,6 +1,6 @@
 #include "OfflineOutbox.h"
 
-#include "storage/ClientPreferences.h"
+#include "ClientPreferences.h"
 
 #include "utils/MapReader.h"
 #include "utils/ZelvoClock.h"

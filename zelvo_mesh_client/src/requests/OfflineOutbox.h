@@ -1,6 +1,6 @@
 #pragma once
 
-#include "async/OneShotResult.h"
+#include "OneShotResult.h"
 #include "OutboxEntry.h"
 
 #include <QCoro/QCoroTask>

@@ -1,6 +1,6 @@
 #include "OutboxReplayTimer.h"
 
-#include "async/StartDetached.h"
+#include "StartDetached.h"
 
 #include <QPointer>
 #include <QTimer>

@@ -2,7 +2,7 @@
 
 #include "OutboxReplayApplication.h"
 
-#include "async/OneShotResult.h"
+#include "OneShotResult.h"
 
 #include "models/link/SatelliteAppType.h"
 
