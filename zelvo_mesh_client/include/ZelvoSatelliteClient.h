@@ -25,6 +25,7 @@
 #include "models/orders/CartItem.h"
 #include "models/settings/TableAccessConfig.h"
 #include "models/settings/WaiterPayConfig.h"
+#include "utils/Lifetime.h"
 
 #include <QByteArray>
 #include <QCoro/QCoroTask>
@@ -75,7 +76,7 @@ template <typename Answer> struct WriteSteps;
 // Getters hand out copies. Everything runs on the thread that created the
 // client. A task may be dropped without waiting for it: the coroutine still
 // runs to its end safely, also when the client is disposed or destroyed.
-class ZelvoSatelliteClient : public QObject {
+class ZelvoSatelliteClient : public QObject, public Disposable {
     Q_OBJECT
 public:
     using Timings = LinkTimings;
@@ -90,9 +91,9 @@ public:
     // Restores the identity, the master and the lease, then connects to the
     // stored master (valid lease) or starts discovery. Called once.
     QCoro::Task<> init();
-    // Ends the client: timers, sockets, requests and streams. A second call does nothing.
+    // Ends the client: timers, sockets, requests and streams. A second call
+    // does nothing; isDisposed() tells it happened.
     void dispose();
-    bool isDisposed() const { return _disposed; }
 
     // ---- Link ----
     // True only when the link is up; never throws.
@@ -266,7 +267,6 @@ signals:
 
 private:
     friend class LinkTestAccess;
-    using Self = QPointer<ZelvoSatelliteClient>;
 
     void _safeNotifyListeners();
     // Emits on a broadcast stream on a later turn of the loop; nothing after dispose.
@@ -346,5 +346,4 @@ private:
     QStringList _lastSkippedNoneStationIds;
     // The demo restaurant; its session setters enter demo mode in the link session.
     std::unique_ptr<DemoMode> _demo;
-    bool _disposed = false;
 };

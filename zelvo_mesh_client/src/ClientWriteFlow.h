@@ -115,13 +115,14 @@ void ZelvoSatelliteClient::_noteWrite(const WriteResult<Answer> &result, bool of
 template <typename Answer>
 QCoro::Task<WriteResult<Answer>> ZelvoSatelliteClient::_runWrite(WriteSteps<Answer> steps) {
     using Result = WriteResult<Answer>;
+    const LifetimeGuard self(this);
     if (steps.answerAtOnce) {
         if (std::optional<Result> answered = steps.answerAtOnce()) {
-            if (!_disposed) _noteWrite(*answered, true);
+            if (!self.gone()) _noteWrite(*answered, true);
             co_return *std::move(answered);
         }
     }
-    if (_disposed) co_return steps.unanswered;
+    if (self.gone()) co_return steps.unanswered;
 
     if (isDemoMode()) {
         Result result = steps.unanswered;
@@ -146,15 +147,13 @@ QCoro::Task<WriteResult<Answer>> ZelvoSatelliteClient::_runWrite(WriteSteps<Answ
         co_return result;
     }
     RpcRequest request = std::get<RpcRequest>(std::move(built));
-    const Self self(this);
     const quint64 epoch = _session->masterEpoch();
     // Only named values in the await expression: GCC 12 destroys its temporaries twice.
     RpcOptions options{.idempotencyKey = std::move(request.idempotencyKey),
                        .queueOnNetworkFailure = request.queueOnNetworkFailure};
     const RpcOutcome outcome =
         co_await _postRpc(std::move(request.path), std::move(request.body), std::move(options));
-    if (!self || self->_disposed)
-        co_return steps.readLateAnswer ? steps.readLateAnswer(outcome) : steps.unanswered;
+    if (self.gone()) co_return steps.readLateAnswer ? steps.readLateAnswer(outcome) : steps.unanswered;
     // The link moved on while the request was out (demo mode, another master,
     // a disconnect): the answer never lands in the state of another link. A
     // reconnect to the same master keeps its answers.

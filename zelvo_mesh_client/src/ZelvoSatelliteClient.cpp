@@ -1,27 +1,28 @@
 #include "ZelvoSatelliteClient.h"
 
+#include "ClientPreferences.h"
+#include "DiscoveryHook.h"
+#include "LinkRecovery.h"
+#include "MasterRequest.h"
+#include "MediaCache.h"
+#include "OutboxHook.h"
 #include "StartDetached.h"
 #include "demo/DemoMode.h"
 #include "link/DiscoveredMasters.h"
 #include "link/EventDispatcher.h"
+#include "link/EventStream.h"
 #include "link/LinkRecoveryDependencies.h"
 #include "link/LinkSession.h"
-#include "DiscoveryHook.h"
-#include "link/EventStream.h"
-#include "LinkRecovery.h"
 #include "link/ListeningDiscovery.h"
 #include "link/MasterDiscovery.h"
 #include "link/MasterEvents.h"
 #include "link/ReconnectingRecovery.h"
 #include "link/SubnetPrefixes.h"
 #include "link/SubnetScanner.h"
-#include "MediaCache.h"
 #include "media/ServiceMediaCache.h"
-#include "MasterRequest.h"
 #include "requests/MasterUrl.h"
 #include "requests/OfflineOutbox.h"
 #include "requests/OutboxEntry.h"
-#include "OutboxHook.h"
 #include "requests/OutboxReplayTimer.h"
 #include "requests/RequestPath.h"
 #include "requests/StoredOutbox.h"
@@ -29,7 +30,6 @@
 #include "state/ReplayedWrites.h"
 #include "state/SnapshotApplier.h"
 #include "state/StateChange.h"
-#include "ClientPreferences.h"
 #include "storage/KeychainSecureStore.h"
 #include "storage/PreferenceKeys.h"
 
@@ -209,37 +209,35 @@ ZelvoSatelliteClient::~ZelvoSatelliteClient() { dispose(); }
 // ---- Life --------------------------------------------------------------------
 
 QCoro::Task<> ZelvoSatelliteClient::init() {
-    Self self(this);
-    if (_disposed) co_return;
-    const auto gone = [&self] { return !self || self->_disposed; };
+    const LifetimeGuard self(this);
+    if (self.gone()) co_return;
     // The parts are held here too: the client may go away while they work.
     const auto outbox = _options.outbox;
     const auto mediaCache = _options.mediaCache;
 
     co_await _session->loadPreferences();
-    if (gone()) co_return;
+    if (self.gone()) co_return;
     co_await outbox->load();
-    if (gone()) co_return;
+    if (self.gone()) co_return;
     co_await mediaCache->ensureDirectory();
-    if (gone()) co_return;
-    _safeNotifyListeners();
+    if (self.gone()) co_return;
+    self->_safeNotifyListeners();
 
-    const std::optional<QString> ip = _session->masterIp();
-    const std::optional<LanLeaseToken> lease = _session->lease();
+    const std::optional<QString> ip = self->_session->masterIp();
+    const std::optional<LanLeaseToken> lease = self->_session->lease();
     if (ip && !ip->trimmed().isEmpty() && lease && lease->isValidNow()) {
-        const bool connected = co_await connectToMaster(*ip, _session->masterPort());
-        if (gone()) co_return;
+        const bool connected = co_await self->connectToMaster(*ip, self->_session->masterPort());
+        if (self.gone()) co_return;
         // A refusal that asks for a pairing code or revokes the device leaves
         // its own state: the pairing screen takes over, no discovery.
-        if (connected || connectionState() != SatelliteConnectionState::disconnected) co_return;
+        if (connected || self->connectionState() != SatelliteConnectionState::disconnected) co_return;
     }
-    co_await startDiscovery();
+    co_await self->startDiscovery();
 }
 
 void ZelvoSatelliteClient::dispose() {
-    if (_disposed) return;
     // The flag first: everything below may resume coroutines, which must see it.
-    _disposed = true;
+    if (!markDisposed()) return;
     _session->dispose();
     _stream->dispose();
     _requestPath->dispose();
@@ -273,7 +271,7 @@ QCoro::Task<bool> ZelvoSatelliteClient::connectFromPairingPayload(QString text) 
 }
 
 QCoro::Task<> ZelvoSatelliteClient::disconnect() {
-    if (!_disposed) _lastRpcError.reset();
+    if (!isDisposed()) _lastRpcError.reset();
     return _session->disconnect();
 }
 
@@ -282,19 +280,19 @@ std::optional<PairingPayload> ZelvoSatelliteClient::parsePairingPayload(const QS
 }
 
 QCoro::Task<> ZelvoSatelliteClient::startDiscovery() {
-    Self self(this);
-    if (_disposed) co_return;
+    const LifetimeGuard self(this);
+    if (self.gone()) co_return;
     // The part is held here too: the client may go away while it works.
     const auto discovery = _options.discovery;
     // A running discovery is replaced.
     co_await discovery->stop();
-    if (!self || self->_disposed) co_return;
-    if (_session->enterDiscovering()) _safeNotifyListeners();
+    if (self.gone()) co_return;
+    if (self->_session->enterDiscovering()) self->_safeNotifyListeners();
     co_await discovery->start();
 }
 
 QCoro::Task<> ZelvoSatelliteClient::stopDiscovery() {
-    if (_disposed) co_return;
+    if (isDisposed()) co_return;
     const auto discovery = _options.discovery;
     co_await discovery->stop();
 }
@@ -307,7 +305,7 @@ QCoro::Task<> ZelvoSatelliteClient::refreshSnapshot() {
 // ---- Discovery ------------------------------------------------------------------------
 
 QCoro::Task<QList<DiscoveredMasterPos>> ZelvoSatelliteClient::scanLocalSubnet() {
-    if (_disposed) co_return QList<DiscoveredMasterPos>{};
+    if (isDisposed()) co_return QList<DiscoveredMasterPos>{};
     // The scanner checks its own lifetime after every wait; it is held here
     // so that a client gone during the scan ends the task with what was found.
     QPointer<SubnetScanner> scanner = _subnetScanner;
@@ -319,25 +317,26 @@ quint16 ZelvoSatelliteClient::discoveryListenPort() const { return _masterDiscov
 // ---- Notification and streams ---------------------------------------------------
 
 void ZelvoSatelliteClient::_safeNotifyListeners() {
-    if (_disposed) return;
+    if (isDisposed()) return;
     emit changed();
 }
 
 void ZelvoSatelliteClient::_queueEmit(std::function<void()> emitSignal) {
-    if (_disposed) return;
+    if (isDisposed()) return;
     QMetaObject::invokeMethod(
         this,
         [this, emitSignal = std::move(emitSignal)] {
-            if (!_disposed) emitSignal();
+            if (!isDisposed()) emitSignal();
         },
         Qt::QueuedConnection);
 }
 
 void ZelvoSatelliteClient::_handleFrame(const QString &frame) {
-    if (_disposed) return;
-    Self self(this);
+    // A handler may end the client (a revocation).
+    const LifetimeGuard self(this);
+    if (self.gone()) return;
     const bool notify = _events->dispatch(frame);
-    if (notify && self && !_disposed) _safeNotifyListeners();
+    if (notify && !self.gone()) self->_safeNotifyListeners();
 }
 
 void ZelvoSatelliteClient::_applyToState(const std::function<StateChange(MasterState &)> &apply) {
@@ -368,8 +367,8 @@ QCoro::Task<RpcOutcome> ZelvoSatelliteClient::_postRpc(QString path, QJsonObject
         outcome.result = QJsonObject{{QStringLiteral("success"), false}};
         return outcome;
     };
-    Self self(this);
-    if (_disposed) co_return unsent();
+    const LifetimeGuard self(this);
+    if (self.gone()) co_return unsent();
     // The part is held here too: the client may go away during the request.
     QPointer<RequestPath> requests = _requestPath;
     ++_requestsInFlight;
@@ -377,23 +376,23 @@ QCoro::Task<RpcOutcome> ZelvoSatelliteClient::_postRpc(QString path, QJsonObject
     const QStringList tables = masterBaseUrl() ? OutboxEntry::tablesOfWrite(path, body) : QStringList();
     bool behind = false;
     if (!tables.isEmpty()) behind = co_await _writesStillQueuedFor(tables);
-    if (!self) co_return unsent();
     RpcOutcome outcome = unsent();
-    if (!requests || _disposed) {
-        // Nothing is sent once disposed.
+    // Nothing is sent once the client is gone.
+    if (self.gone() || !requests) {
     } else if (behind) {
         outcome =
             co_await requests->holdBehindQueuedWrites(std::move(path), std::move(body), std::move(options));
     } else {
         outcome = co_await requests->postRpc(std::move(path), std::move(body), std::move(options));
     }
-    if (!self) co_return outcome;
-    --_requestsInFlight;
-    if (_disposed) co_return outcome;
+    if (self.destroyed()) co_return outcome;
+    // Counted down once disposed too: closing the window waits for the count.
+    --self->_requestsInFlight;
+    if (self.gone()) co_return outcome;
     // Queued while the link is up (a server error, or behind its table's
     // queued writes): the replay's timer sends it once the master takes writes.
-    if (outcome.delivery == RpcDelivery::queued) _replayTimer->arm();
-    if (outcome.outboxChanged) _safeNotifyListeners();
+    if (outcome.delivery == RpcDelivery::queued) self->_replayTimer->arm();
+    if (outcome.outboxChanged) self->_safeNotifyListeners();
     co_return outcome;
 }
 
@@ -408,7 +407,7 @@ LinkRecoveryDependencies ZelvoSatelliteClient::_recoveryDependencies() {
                 .probeDeadline = _options.timings.failoverProbeDeadline,
                 .refreshDeadline = _options.timings.requestDeadline,
             },
-        .isDisposed = [this] { return _disposed; },
+        .isDisposed = [this] { return isDisposed(); },
         .stopReconnect = [this] { return _session->isReconnectStopped(); },
         .connectionState = [this] { return _session->connectionState(); },
         .isDemoMode = [this] { return _session->isDemoMode(); },
@@ -446,21 +445,21 @@ std::optional<QString> ZelvoSatelliteClient::resolveMediaPath(const QString &pat
 
 MediaPictureAccess::MasterOrigin ZelvoSatelliteClient::mediaOrigin() {
     // The views may outlive the client: each call finds out whether it is still there.
-    const Self self(this);
+    const LifetimeGuard self(this);
     return MediaPictureAccess::MasterOrigin{
         .baseUrl = [self]() -> std::optional<QString> {
-            if (!self || self->_disposed) return std::nullopt;
+            if (self.gone()) return std::nullopt;
             return self->masterBaseUrl();
         },
         .headers = [self]() -> MediaRequestHeaders {
-            if (!self || self->_disposed) return {};
+            if (self.gone()) return {};
             return self->_authHeaders(false);
         },
     };
 }
 
 void ZelvoSatelliteClient::_parseAndSyncMediaManifest(const QJsonArray &manifest) {
-    if (_disposed) return;
+    if (isDisposed()) return;
     QList<MediaAssetRef> assets;
     for (const QJsonValue &entry : manifest) {
         if (!entry.isObject()) continue;
@@ -474,20 +473,20 @@ void ZelvoSatelliteClient::_parseAndSyncMediaManifest(const QJsonArray &manifest
 }
 
 QCoro::Task<> ZelvoSatelliteClient::_syncMediaManifestInBackground(QList<MediaAssetRef> assets) {
-    Self self(this);
+    const LifetimeGuard self(this);
     // The part is held here too: the client may go away during the downloads.
     const auto mediaCache = _options.mediaCache;
     const int available = co_await mediaCache->syncManifest(std::move(assets));
-    if (!self || self->_disposed) co_return;
+    if (self.gone()) co_return;
     // The views resolve their pictures again.
-    if (available > 0) _safeNotifyListeners();
+    if (available > 0) self->_safeNotifyListeners();
 }
 
 // ---- Offline outbox ---------------------------------------------------------------------
 
 QCoro::Task<int> ZelvoSatelliteClient::_replayOfflineOutbox() {
-    Self self(this);
-    if (_disposed) co_return 0;
+    const LifetimeGuard self(this);
+    if (self.gone()) co_return 0;
     QPointer<RequestPath> requests = _requestPath;
     // Applied without notifying: the replay notifies once at its end. The path
     // stops applying once disposed, which the client is before it goes.
@@ -497,29 +496,29 @@ QCoro::Task<int> ZelvoSatelliteClient::_replayOfflineOutbox() {
             [&application](MasterState &s) { return masterstate::applyReplayedWrite(s, application); });
     };
     const FlushOutcome outcome = co_await requests->flushOfflineOutbox(std::move(apply));
-    if (!self || self->_disposed) co_return outcome.accepted;
-    if (outcome.refused > 0) _lastRpcError = outcome.lastRpcError;
-    if (outcome.accepted > 0 || outcome.refused > 0) _safeNotifyListeners();
-    if (outcome.accepted > 0 && _session->isConnected()) startDetached(refreshSnapshot());
+    if (self.gone()) co_return outcome.accepted;
+    if (outcome.refused > 0) self->_lastRpcError = outcome.lastRpcError;
+    if (outcome.accepted > 0 || outcome.refused > 0) self->_safeNotifyListeners();
+    if (outcome.accepted > 0 && self->_session->isConnected()) startDetached(self->refreshSnapshot());
     // Writes left behind (a server error stopped the replay) leave on the timer.
-    _replayTimer->arm();
+    self->_replayTimer->arm();
     co_return outcome.accepted;
 }
 
 QCoro::Task<bool> ZelvoSatelliteClient::_writesStillQueuedFor(QStringList tables) {
-    Self self(this);
+    const LifetimeGuard self(this);
     QPointer<RequestPath> requests = _requestPath;
     bool replayTried = false;
     for (;;) {
-        if (!self || _disposed || !requests) co_return false;
+        if (self.gone() || !requests) co_return false;
         if (requests->isFlushing()) {
             co_await requests->replayEnded();
             continue;
         }
-        if (!_offlineOutbox->holdsWritesOf(tables)) co_return false;
+        if (!self->_offlineOutbox->holdsWritesOf(tables)) co_return false;
         if (replayTried) co_return true;
         replayTried = true;
-        co_await _replayOfflineOutbox();
+        co_await self->_replayOfflineOutbox();
     }
 }
 

@@ -12,7 +12,7 @@
 #include "utils/ZelvoCurrency.h"
 
 void ZelvoSatelliteClient::enterDemoMode(DemoModeOptions options) {
-    if (_disposed) return;
+    if (isDisposed()) return;
     // The state and the session first: the session's next generation turns
     // away what the live master still answers, and with reconnection stopped
     // the stream's close below schedules nothing.

@@ -124,11 +124,13 @@ WaiterHomeScreen::WaiterHomeScreen(ZelvoSatelliteClient *client, WaiterSessionCo
 }
 
 WaiterHomeScreen::~WaiterHomeScreen() {
-    _disposed = true;
+    markDisposed();
     if (_clockTimer) _clockTimer->stop();
 }
 
-bool WaiterHomeScreen::_gone(const Self &self) { return !self || self->_disposed || self->isHidden(); }
+bool WaiterHomeScreen::_gone(const LifetimeGuard<WaiterHomeScreen> &self) {
+    return self.gone() || self->isHidden();
+}
 
 QString WaiterHomeScreen::_waiterName() const {
     const std::optional<QString> name = _session ? _session->waiterName() : std::nullopt;
@@ -240,7 +242,7 @@ void WaiterHomeScreen::setStatusFilter(WaiterStatusFilter filter) {
 }
 
 void WaiterHomeScreen::_scheduleRefresh() {
-    if (_disposed || _refreshQueued) return;
+    if (isDisposed() || _refreshQueued) return;
     _refreshQueued = true;
     // One refresh per turn of the event loop, never inside the notification.
     QMetaObject::invokeMethod(
@@ -253,7 +255,7 @@ void WaiterHomeScreen::_scheduleRefresh() {
 }
 
 void WaiterHomeScreen::_refresh() {
-    if (_disposed || !_client || !_session) return;
+    if (isDisposed() || !_client || !_session) return;
     const QDateTime now = ZelvoClock::now();
     _refreshedMinute = now.toSecsSinceEpoch() / 60;
 
@@ -435,7 +437,7 @@ void WaiterHomeScreen::_startClockTicker() {
 }
 
 void WaiterHomeScreen::_onClockTick() {
-    if (_disposed) return;
+    if (isDisposed()) return;
     const QDateTime now = ZelvoClock::now();
     if (now.toSecsSinceEpoch() / 60 != _refreshedMinute) {
         // The seated minutes move: a whole refresh (only changed cards repaint).
@@ -486,7 +488,7 @@ void WaiterHomeScreen::_restyle() {
     p.setColor(QPalette::WindowText, WaiterPalette::inkMuted(this));
     _emptyText->setPalette(p);
     _shownFloorSelection.clear();
-    if (_client && _session && !_disposed) _refresh();
+    if (_client && _session && !isDisposed()) _refresh();
     update();
 }
 

@@ -2,6 +2,7 @@
 
 #include "models/floor/TableAccessDecision.h"
 #include "state/WaiterHomeRules.h"
+#include "utils/Lifetime.h"
 
 #include <QCoro/QCoroTask>
 #include <QDateTime>
@@ -53,7 +54,7 @@ struct TableOrderRequest {
 // the covers for a free one, the open request, then the table's page. The
 // opening flag is set before the first wait, so a second tap meanwhile starts
 // nothing.
-class WaiterHomeScreen : public QWidget {
+class WaiterHomeScreen : public QWidget, public Disposable {
     Q_OBJECT
 public:
     // The page pushed for a table; it ends with a feedback text or none.
@@ -102,8 +103,7 @@ protected:
     bool event(QEvent *event) override;
 
 private:
-    using Self = QPointer<WaiterHomeScreen>;
-    static bool _gone(const Self &self);
+    static bool _gone(const LifetimeGuard<WaiterHomeScreen> &self);
 
     void _buildSallesTab();
     void _scheduleRefresh();
@@ -118,7 +118,6 @@ private:
     QPointer<ZelvoSatelliteClient> _client;
     QPointer<WaiterSessionController> _session;
     Options _options;
-    bool _disposed = false;
 
     int _tabIndex = 0;
     QString _selectedFloorId;

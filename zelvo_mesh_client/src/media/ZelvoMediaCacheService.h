@@ -2,6 +2,7 @@
 
 #include "MediaPictureAccess.h"
 #include "models/link/MediaAssetRef.h"
+#include "utils/Lifetime.h"
 
 #include <QByteArray>
 #include <QCoro/QCoroTask>
@@ -27,7 +28,7 @@ class QUrl;
 // and the request headers through the callbacks of `Options`; it knows nothing
 // else of the client. It emits nothing: `syncManifest` tells its caller how many
 // files are available, and the caller notifies the views once.
-class ZelvoMediaCacheService : public QObject {
+class ZelvoMediaCacheService : public QObject, public Disposable {
     Q_OBJECT
 public:
     struct Options {
@@ -67,7 +68,6 @@ public:
     // Stops every download and every later run; resolveMediaPath keeps answering
     // from the index and the disk. The callbacks are never called again.
     void dispose();
-    bool isDisposed() const { return _disposed; }
     // The folder once prepared.
     std::optional<QString> cacheDirectory() const { return _cacheDir; }
 
@@ -84,6 +84,5 @@ private:
     QNetworkAccessManager *_httpClient = nullptr;
     std::optional<QString> _cacheDir;
     std::optional<QString> _baseUrl;
-    bool _disposed = false;
     QHash<QString, QString> _index;
 };

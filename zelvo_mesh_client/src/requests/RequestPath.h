@@ -5,6 +5,7 @@
 #include "OneShotResult.h"
 
 #include "models/link/SatelliteAppType.h"
+#include "utils/Lifetime.h"
 
 #include <QByteArray>
 #include <QCoro/QCoroTask>
@@ -75,7 +76,7 @@ struct RpcOptions {
 // It knows the link only through the context callback, hands refused leases
 // to the authentication rules through a callback, and never notifies: its
 // owner applies what the outcomes say.
-class RequestPath : public QObject {
+class RequestPath : public QObject, public Disposable {
 public:
     using Headers = QList<QPair<QByteArray, QByteArray>>;
     using ContextProvider = std::function<RequestContext()>;
@@ -129,14 +130,11 @@ public:
     static bool isAuthRefusal(int status, const QString &code);
 
 private:
-    using Self = QPointer<RequestPath>;
-    static bool _gone(const Self &self) { return !self || self->_disposed; }
     void _wakeReplayWaiters();
 
     Dependencies _deps;
     QPointer<QNetworkAccessManager> _http;
     QPointer<OfflineOutbox> _outbox;
-    bool _disposed = false;
     bool _flushing = false;
     QList<OneShotResult<bool>> _replayWaiters;
 };

@@ -1,6 +1,7 @@
 #include "MediaPictureLoader.h"
 
 #include "MediaPictureAccess.h"
+#include "utils/Lifetime.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -240,12 +241,13 @@ QImage MediaPictureLoader::decodeCover(const QByteArray &bytes, QSize target) {
 }
 
 QCoro::Task<> MediaPictureLoader::_download(QString address) {
-    QPointer<MediaPictureLoader> self(this);
+    const LifetimeGuard self(this);
     // A named address: GCC 12 mishandles a temporary inside a co_await expression.
     QUrl url(address, QUrl::TolerantMode);
     // Counted as it comes: a huge or endless answer is cut at the cap, never held whole.
-    MediaPictureAccess::Picture picture = co_await _access->get(std::move(url), downloadDeadline, maxSourceBytes);
-    if (!self) co_return;
+    MediaPictureAccess::Picture picture =
+        co_await _access->get(std::move(url), downloadDeadline, maxSourceBytes);
+    if (self.gone()) co_return;
     if (!picture.body) {
         qCDebug(lcMediaPictures).noquote()
             << "Download failed:" << shownPath(address) << "status" << picture.status << picture.failure;

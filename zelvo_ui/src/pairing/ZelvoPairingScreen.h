@@ -2,6 +2,7 @@
 
 #include "PairingPayload.h"
 #include "models/link/DiscoveredMasterPos.h"
+#include "utils/Lifetime.h"
 
 #include <QCoro/QCoroTask>
 #include <QHash>
@@ -43,7 +44,7 @@ class ZelvoSatelliteClient;
 //
 // Layout: wide (an identity rail beside the stage) from 860 wide, compact
 // (a header card over the stage) below. The colours are fixed and dark.
-class ZelvoPairingScreen : public QWidget {
+class ZelvoPairingScreen : public QWidget, public Disposable {
     Q_OBJECT
 public:
     ZelvoPairingScreen(ZelvoSatelliteClient *client, const QString &title, const QString &subtitle,
@@ -111,7 +112,6 @@ private:
     bool _connecting = false;
     bool _pinPanelShown = false;
     bool _refreshQueued = false;
-    bool _disposed = false;
 
     // Layout.
     bool _wide = true;

@@ -7,6 +7,7 @@
 #include "ZelvoSatelliteClient.h"
 #include "ZelvoTypography.h"
 #include "theme/WaiterPalette.h"
+#include "utils/Lifetime.h"
 #include "widgets/WaiterGlyphs.h"
 #include "widgets/WaiterLabels.h"
 
@@ -166,12 +167,12 @@ QCoro::Task<> WaiterManagerPinDialog::_unlock() {
         _setError(QStringLiteral("Code PIN superviseur invalide."));
         co_return;
     }
-    QPointer<WaiterManagerPinDialog> self(this);
+    const LifetimeGuard self(this);
     _setVerifying(true);
     _setError(QString());
     const WriteResult<PinCheckRequests::SupervisorPinResult> check =
         co_await client->verifySupervisorPin(pin);
-    if (!self || self->isFinished()) co_return;
+    if (self.gone() || self->isFinished()) co_return;
     if (check.ok()) {
         self->finish<QString>(pin);
         co_return;
