@@ -9,6 +9,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -164,6 +165,9 @@ std::optional<StateChange> applySnapshotBytes(MasterState &state, QByteArrayView
 
 StateChange applySnapshotFields(MasterState &state, const FieldMap &snapshot) {
     StateChange change;
+    // A copy shares every list: the setters below drop the state's references
+    // and the old records stay with the copy, to be freed by the caller.
+    change.retired = std::make_shared<const MasterState>(state);
     if (const auto name = mapread::trimmedText(snapshot.value("store_name"_L1))) state.setStoreName(*name);
     if (const auto symbol = mapread::trimmedText(snapshot.value("currency_symbol"_L1)))
         state.setCurrencySymbol(*symbol);

@@ -19,7 +19,8 @@ namespace masterstate {
 // a key that is absent (or a list key of another kind) leaves its part of the
 // state as it was. Used at authentication, on refresh, on SNAPSHOT_SYNC and
 // for a TABLE_UPDATED that carries lists. A record reader that fails stops
-// the snapshot there (MapReadError); the keys before it stay applied.
+// the snapshot there (MapReadError); the keys before it stay applied. The
+// records it replaced come back in the change's `retired`.
 StateChange applySnapshotFields(MasterState &state, const FieldMap &snapshot);
 // The same over a map Qt's reader made.
 StateChange applySnapshot(MasterState &state, const QJsonObject &snapshot);
