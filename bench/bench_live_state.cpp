@@ -319,15 +319,25 @@ struct ScaleFigures {
     std::vector<double> eventMicros;
 };
 
-ScaleFigures runInterleaved(int scale, int rounds) {
-    Restaurant r(scale);
-    const std::vector<EventPair> events = eventPairs(r.shape);
-    constexpr int kEventsPerRound = 400;
-    std::vector<double> parse, simd, bytes, retire, qtApply, ratio, simdRatio;
-    std::vector<std::vector<double>> eventTimes(events.size());
+// The rounds of one scale: its restaurant, a state it refreshes, and the
+// figures of every round.
+struct ScaleRounds {
+    explicit ScaleRounds(int s)
+        : scale(s)
+        , r(s) {
+        applyBytes(master, r.bytes); // a refresh over a loaded state, as in the field
+    }
+
+    int scale;
+    Restaurant r;
     MasterState master;
-    applyBytes(master, r.bytes); // a refresh over a loaded state, as in the field
-    for (int round = 0; round < rounds; ++round) {
+    std::vector<double> parse, simd, bytes, retire, qtApply, ratio, simdRatio;
+    std::vector<std::vector<double>> eventTimes;
+
+    void round() {
+        const std::vector<EventPair> events = eventPairs(r.shape);
+        constexpr int kEventsPerRound = 400;
+        eventTimes.resize(events.size());
         const double p = timeMs([&] { benchmark::DoNotOptimize(QJsonDocument::fromJson(r.bytes)); });
         const double s = timeMs([&] {
             ParsedJson doc = ParsedJson::parse(r.bytes);
@@ -354,30 +364,48 @@ ScaleFigures runInterleaved(int scale, int rounds) {
         ratio.push_back(b / p);
         simdRatio.push_back(s / p);
     }
-    const double mb = r.bytes.size() / 1e6;
-    printHeader(r, scale);
-    std::printf("%-36s %10.2f ms %16s   (%d rounds, medians)\n", "fromJson of the snapshot bytes",
-                median(parse), "1.00 x parse", rounds);
-    std::printf("%-36s %10.2f ms %11.2f x parse\n", "simdjson parse of the same bytes", median(simd),
-                median(simdRatio));
-    std::printf("%-36s %10.2f ms %11.2f x parse %7s   (range %.2f-%.2f)\n", "bytes -> state (simdjson view)",
-                median(bytes), median(ratio), "<= 0.6", *std::min_element(ratio.begin(), ratio.end()),
-                *std::max_element(ratio.begin(), ratio.end()));
-    std::printf("%-36s %10.2f ms/MB\n", "  per MB", median(bytes) / mb);
-    std::printf("%-36s %10.2f ms\n", "  old state freed on a later turn", median(retire));
-    std::printf("%-36s %10.2f ms %11.2f x parse\n", "snapshot applied through Qt's reader", median(qtApply),
-                median(qtApply) / median(parse));
-    ScaleFigures out{.scale = scale,
-                     .megabytes = mb,
-                     .bytesMsPerMb = median(bytes) / mb,
-                     .ratio = median(ratio),
-                     .eventMicros = {}};
-    for (std::size_t e = 0; e < events.size(); ++e) {
-        const double us = median(eventTimes[e]);
-        out.eventMicros.push_back(us);
-        std::printf("%-36s %10.2f us %10.3f %% apply %6s\n", events[e].label, us,
-                    100.0 * us / 1e3 / median(bytes), "<= 1 %");
+
+    ScaleFigures report() const {
+        const std::vector<EventPair> events = eventPairs(r.shape);
+        const double mb = r.bytes.size() / 1e6;
+        printHeader(r, scale);
+        std::printf("%-36s %10.2f ms %16s   (%d rounds, medians)\n", "fromJson of the snapshot bytes",
+                    median(parse), "1.00 x parse", int(parse.size()));
+        std::printf("%-36s %10.2f ms %11.2f x parse\n", "simdjson parse of the same bytes", median(simd),
+                    median(simdRatio));
+        std::printf("%-36s %10.2f ms %11.2f x parse %7s   (range %.2f-%.2f)\n",
+                    "bytes -> state (simdjson view)", median(bytes), median(ratio), "<= 0.6",
+                    *std::min_element(ratio.begin(), ratio.end()),
+                    *std::max_element(ratio.begin(), ratio.end()));
+        std::printf("%-36s %10.2f ms/MB\n", "  per MB", median(bytes) / mb);
+        std::printf("%-36s %10.2f ms\n", "  old state freed on a later turn", median(retire));
+        std::printf("%-36s %10.2f ms %11.2f x parse\n", "snapshot applied through Qt's reader",
+                    median(qtApply), median(qtApply) / median(parse));
+        ScaleFigures out{.scale = scale,
+                         .megabytes = mb,
+                         .bytesMsPerMb = median(bytes) / mb,
+                         .ratio = median(ratio),
+                         .eventMicros = {}};
+        for (std::size_t e = 0; e < events.size(); ++e) {
+            const double us = median(eventTimes[e]);
+            out.eventMicros.push_back(us);
+            std::printf("%-36s %10.2f us %10.3f %% apply %6s\n", events[e].label, us,
+                        100.0 * us / 1e3 / median(bytes), "<= 1 %");
+        }
+        return out;
     }
+};
+
+// Every scale is taken in turn within each round, so that a busy moment of
+// the machine falls on all of them alike.
+std::vector<ScaleFigures> runInterleaved(const QList<int> &scales, int rounds) {
+    std::vector<std::unique_ptr<ScaleRounds>> all;
+    for (const int scale : scales) all.push_back(std::make_unique<ScaleRounds>(scale));
+    for (int round = 0; round < rounds; ++round) {
+        for (auto &s : all) s->round();
+    }
+    std::vector<ScaleFigures> out;
+    for (const auto &s : all) out.push_back(s->report());
     return out;
 }
 
@@ -438,9 +466,7 @@ int main(int argc, char **argv) {
     bool interleaved = false;
     const QString rounds = takeOption(argc, argv, "--interleaved", &interleaved);
     if (interleaved) {
-        std::vector<ScaleFigures> all;
-        for (const int scale : scales) all.push_back(runInterleaved(scale, std::max(5, rounds.toInt())));
-        printAcrossScales(all);
+        printAcrossScales(runInterleaved(scales, std::max(5, rounds.toInt())));
         printPeaks(scales.front());
         return 0;
     }
