@@ -251,7 +251,7 @@ void printPeaks(int scale) {
     std::printf("%-36s %10.1f MB   (VmHWM of a child, scale %d x)\n", "peak memory of a re-apply, Qt", qt,
                 scale);
     std::printf("%-36s %10.1f MB %9.2f x Qt\n", "peak memory of a re-apply, bytes", bytes, bytes / qt);
-    std::printf("%-36s %10.2f MB\n", "  parser capacity kept afterwards", kept);
+    std::printf("%-36s %10.2f MB\n", "  parsers kept (a big one 10 s)", kept);
 }
 
 void printHeader(const Restaurant &r, int scale) {
@@ -352,6 +352,10 @@ struct ScaleRounds {
         }));
         qtChange = {};
         for (std::size_t e = 0; e < events.size(); ++e) {
+            // A few first, untimed: the snapshots just applied left the caches
+            // and the heap to them.
+            for (int i = 0; i < 50; ++i)
+                benchmark::DoNotOptimize(r.table.dispatch(i % 2 ? events[e].second : events[e].first));
             const double ms = timeMs([&] {
                 for (int i = 0; i < kEventsPerRound; ++i)
                     benchmark::DoNotOptimize(r.table.dispatch(i % 2 ? events[e].second : events[e].first));

@@ -183,25 +183,33 @@ private slots:
         QCOMPARE(mapread::textForm(fromBytes.value(""_L1)), u"empty"_s);
     }
 
-    // A parser that read a big document gives its buffers back once the
-    // document is gone; one that read a small one keeps them for the next.
+    // A parser that read a big document is kept aside for another big one
+    // and let go by the first small document once it has waited its while;
+    // one that read small documents stays for the next.
     void bigDocumentsLeaveNoParserBehind() {
-        {
-            const ParsedJson small = ParsedJson::parse(R"({"a": 1})");
-            QVERIFY(small.isValid());
-        }
-        const std::size_t keptAfterSmall = ParsedJson::keptParserCapacity();
-        QVERIFY(keptAfterSmall > 0);
         QByteArray big = "[";
         while (big.size() < 6 * 1024 * 1024) big += "\"0123456789abcdef0123456789abcdef\",";
         big += "0]";
-        {
+        const auto parseBig = [&big] {
             const ParsedJson doc = ParsedJson::parse(big);
             QCOMPARE(doc.reader(), ParsedJson::Reader::simdjson);
             QVERIFY(doc.root().toArray().size() > 100000);
-        }
-        QVERIFY(ParsedJson::keptParserCapacity() <= keptAfterSmall);
-        QVERIFY(ParsedJson::keptParserCapacity() < std::size_t(big.size()));
+        };
+        const auto parseSmall = [] { QVERIFY(ParsedJson::parse(R"({"a": 1})").isValid()); };
+        const std::size_t bigSize = std::size_t(big.size());
+        // Within its while: a small document leaves it, a big one reuses it.
+        parseBig();
+        QVERIFY(ParsedJson::keptParserCapacity() >= bigSize);
+        parseSmall();
+        QVERIFY(ParsedJson::keptParserCapacity() >= bigSize);
+        parseBig();
+        QVERIFY(ParsedJson::keptParserCapacity() < 2 * bigSize);
+
+        // Past it: the next small document lets it go.
+        ParsedJson::setBigParserLinger(std::chrono::milliseconds(0));
+        parseSmall();
+        ParsedJson::setBigParserLinger(std::chrono::milliseconds(10000));
+        QVERIFY(ParsedJson::keptParserCapacity() < bigSize);
     }
 
     void overrideWinsOverTheMessage() {

@@ -8,6 +8,7 @@
 #include <simdjson.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -485,15 +486,36 @@ std::vector<std::unique_ptr<ParsedJson::Slot>> &freeSlots() {
     return pool;
 }
 
-// A parser's buffers are about 14 times the largest document it has read: one
-// that grew past a few MB (a big snapshot) gives them back rather than keep
-// them for the life of the thread. At most a handful are kept (a document
-// and a nested text are alive at once).
+// A parser's buffers are about 14 times the largest document it has read. One
+// that grew past a few MB (a big snapshot) is not kept for the life of the
+// thread: it waits aside for another big document (a refresh storm reuses its
+// buffers rather than fault in fresh ones each time) and goes with the first
+// small document parsed once it has waited its while. At most a handful of
+// small ones are kept (a document and a nested text are alive at once).
 constexpr std::size_t kKeptParserCapacity = 4 * 1024 * 1024;
 constexpr std::size_t kKeptParsers = 4;
 
+struct BigParser {
+    std::unique_ptr<ParsedJson::Slot> slot;
+    std::chrono::steady_clock::time_point since;
+};
+
+BigParser &bigParser() {
+    thread_local BigParser big;
+    return big;
+}
+
+std::chrono::milliseconds &bigParserLinger() {
+    thread_local std::chrono::milliseconds linger{10000};
+    return linger;
+}
+
 void giveBack(std::unique_ptr<ParsedJson::Slot> slot) {
-    if (!slot || slot->parser.capacity() > kKeptParserCapacity) return;
+    if (!slot) return;
+    if (slot->parser.capacity() > kKeptParserCapacity) {
+        bigParser() = {std::move(slot), std::chrono::steady_clock::now()};
+        return;
+    }
     auto &pool = freeSlots();
     if (pool.size() < kKeptParsers) pool.push_back(std::move(slot));
 }
@@ -501,10 +523,12 @@ void giveBack(std::unique_ptr<ParsedJson::Slot> slot) {
 } // namespace
 
 std::size_t ParsedJson::keptParserCapacity() {
-    std::size_t total = 0;
+    std::size_t total = bigParser().slot ? bigParser().slot->parser.capacity() : 0;
     for (const auto &slot : freeSlots()) total += slot->parser.capacity();
     return total;
 }
+
+void ParsedJson::setBigParserLinger(std::chrono::milliseconds linger) { bigParserLinger() = linger; }
 
 ParsedJson::ParsedJson() = default;
 ParsedJson::ParsedJson(ParsedJson &&) noexcept = default;
@@ -524,7 +548,12 @@ ParsedJson::~ParsedJson() { giveBack(std::move(_slot)); }
 
 namespace {
 
-std::unique_ptr<ParsedJson::Slot> takeSlot() {
+std::unique_ptr<ParsedJson::Slot> takeSlot(std::size_t size) {
+    BigParser &big = bigParser();
+    if (big.slot) {
+        if (size > kKeptParserCapacity) return std::move(big.slot);
+        if (std::chrono::steady_clock::now() - big.since >= bigParserLinger()) big.slot.reset();
+    }
     auto &pool = freeSlots();
     if (pool.empty()) return std::make_unique<ParsedJson::Slot>();
     std::unique_ptr<ParsedJson::Slot> s = std::move(pool.back());
@@ -542,7 +571,7 @@ simdjson::simdjson_result<dom::element> simdjsonParse(dom::parser &parser, QByte
 
 ParsedJson ParsedJson::parse(QByteArrayView bytes) {
     ParsedJson out;
-    out._slot = takeSlot();
+    out._slot = takeSlot(std::size_t(bytes.size()));
     const auto result = simdjsonParse(out._slot->parser, bytes);
     if (!result.error()) {
         const dom::element root = result.value_unsafe();
@@ -567,7 +596,7 @@ ParsedJson ParsedJson::parse(QByteArrayView bytes) {
 
 ParsedJson ParsedJson::parseValue(QByteArrayView bytes) {
     ParsedJson out;
-    out._slot = takeSlot();
+    out._slot = takeSlot(std::size_t(bytes.size()));
     const auto result = simdjsonParse(out._slot->parser, bytes);
     if (!result.error()) {
         out._reader = Reader::simdjson;

@@ -21,6 +21,7 @@
 #include <QString>
 #include <QVarLengthArray>
 
+#include <chrono>
 #include <cstddef>
 #include <cstring>
 #include <initializer_list>
@@ -280,6 +281,10 @@ public:
     // The largest document that this thread's idle parsers can take without
     // growing, added up (their buffers are about 14 times that).
     static std::size_t keptParserCapacity();
+    // How long a parser that read a big document (past a few MB) waits for
+    // another before the first small document lets it go (10 s; tests
+    // shorten it).
+    static void setBigParserLinger(std::chrono::milliseconds linger);
 
     // A parser with its buffers (defined where simdjson is known).
     struct Slot;
