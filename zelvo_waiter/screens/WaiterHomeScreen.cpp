@@ -295,15 +295,35 @@ WaiterTableCardInput WaiterHomeScreen::_cardInput(const WaiterHomeRules::Evaluat
     return in;
 }
 
-int WaiterHomeScreen::_readyTicketCount() const {
-    int readyCount = 0;
+int WaiterHomeScreen::_readyTicketCount() {
+    _readyTickets.clear();
+    _readyCount = 0;
     const QList<KitchenOrder> orders = _client->kitchenOrders();
-    for (const KitchenOrder &order : orders) {
-        if (order.status() == KitchenStatus::ready && !order.isVoidNotice() &&
-            _session->canViewKitchenOrder(order))
-            ++readyCount;
+    for (qsizetype i = 0; i < orders.size(); ++i) {
+        const KitchenOrder &order = orders.at(i);
+        if (order.status() != KitchenStatus::ready || order.isVoidNotice()) continue;
+        const bool visible = _session->canViewKitchenOrder(order);
+        _readyTickets[order.tableId().value_or(QString()).trimmed()].append({i, visible});
+        if (visible) ++_readyCount;
     }
-    return readyCount;
+    return _readyCount;
+}
+
+int WaiterHomeScreen::_recountReadyOf(const QList<QString> &tableIds) {
+    // The tickets did not change (that would have been a whole refresh): only
+    // who may see those of the changed tables can have.
+    const QList<KitchenOrder> orders = _client->kitchenOrders();
+    for (const QString &id : tableIds) {
+        const auto it = _readyTickets.find(id.trimmed());
+        if (it == _readyTickets.end()) continue;
+        for (auto &[at, visible] : *it) {
+            if (at >= orders.size()) return _readyTicketCount();
+            const bool now = _session->canViewKitchenOrder(orders.at(at));
+            _readyCount += int(now) - int(visible);
+            visible = now;
+        }
+    }
+    return _readyCount;
 }
 
 void WaiterHomeScreen::_refreshTables(const QSet<QString> &tableIds) {
@@ -367,7 +387,9 @@ void WaiterHomeScreen::_refreshTables(const QSet<QString> &tableIds) {
     }
     _updateFilterChips(_statusCounts, _count86);
     // A table's owner decides who sees its tickets.
-    _nav->setCounts(_myTablesCount, _readyTicketCount());
+    QList<QString> changedIds;
+    for (const Update &u : std::as_const(updates)) changedIds.append(u.id);
+    _nav->setCounts(_myTablesCount, _recountReadyOf(changedIds));
 }
 
 void WaiterHomeScreen::_refresh() {

@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 class QLabel;
 class QScrollArea;
@@ -121,8 +122,11 @@ private:
                                     const QHash<QString, BilliardSession> &sessions,
                                     const QHash<QString, QList<CartItem>> &lines,
                                     const QString &symbol) const;
-    // Ready tickets the waiter may see (the bottom tab's badge).
-    int _readyTicketCount() const;
+    // Ready tickets the waiter may see (the bottom tab's badge), counted
+    // afresh, with who may see each kept by its table for _recountReadyOf.
+    int _readyTicketCount();
+    // The same after only these tables changed: their tickets looked at again.
+    int _recountReadyOf(const QList<QString> &tableIds);
     void _onClockTick();
     void _startClockTicker();
     void _applyCompact();
@@ -161,6 +165,10 @@ private:
     QHash<WaiterStatusFilter, int> _statusCounts;
     int _count86 = 0;
     int _myTablesCount = 0;
+    // The ready tickets (positions in the client's list) by the trimmed id of
+    // their table, and whether the waiter may see each.
+    QHash<QString, QList<std::pair<qsizetype, bool>>> _readyTickets;
+    int _readyCount = 0;
     bool _compact = false;
     qint64 _refreshedMinute = -1;
     QList<Floor> _shownFloors;

@@ -101,6 +101,10 @@ private slots:
             << "visible_locked"
             << "all"
             << "" << withTable(t2, {{"waiter_name", "Karim"}, {"active_waiter_id", 7}});
+        QTest::newRow("locked mode: the ready table goes to another waiter")
+            << "visible_locked"
+            << "all"
+            << "" << withTable(t4, {{"waiter_name", "Karim"}, {"active_waiter_id", 7}});
         QTest::newRow("hidden mode: the ready table goes to another waiter")
             << "hide_others"
             << "all"
@@ -120,7 +124,15 @@ private slots:
         // A still clock: the seated minutes do not move between the two screens.
         ZelvoClock::Pin pin(QDateTime::currentDateTime());
         QJsonObject snapshot = homeSnapshot();
-        if (!mode.isEmpty()) snapshot.insert("waiter_table_access_mode", mode);
+        if (!mode.isEmpty()) {
+            snapshot.insert("waiter_table_access_mode", mode);
+            // The ready ticket shows to the waiter through its table alone.
+            QJsonArray tickets = snapshot.value("kitchen_orders").toArray();
+            QJsonObject ticket = tickets.at(0).toObject();
+            ticket.insert("server_name", "Youssef");
+            tickets.replace(0, ticket);
+            snapshot.insert("kitchen_orders", tickets);
+        }
         HomeScreenFixture f(snapshot);
         QVERIFY(f.ready);
         f.tap(QStringLiteral("status_filter_") + filter);
