@@ -352,14 +352,6 @@ QJsonValue get(const QJsonObject &m, QLatin1StringView key) {
     return qtAbsent(v) ? QJsonValue(QJsonValue::Undefined) : v;
 }
 
-FieldValue first(const FieldMap &m, std::initializer_list<QLatin1StringView> keys) {
-    for (const QLatin1StringView k : keys) {
-        FieldValue v = m.value(k);
-        if (!isAbsent(v)) return v;
-    }
-    return FieldValue();
-}
-
 QString trimmedTextOf(const FieldMap &m, QLatin1StringView key) { return textForm(get(m, key)).trimmed(); }
 
 } // namespace mapread

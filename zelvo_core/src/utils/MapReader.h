@@ -218,7 +218,13 @@ QJsonValue get(const QJsonObject &m, QLatin1StringView key);
 // The same over a record's key table, whichever reader made it: the one form
 // every record reader uses.
 inline FieldValue get(const FieldMap &m, QLatin1StringView key) { return m.presentValue(key); }
-FieldValue first(const FieldMap &m, std::initializer_list<QLatin1StringView> keys);
+inline FieldValue first(const FieldMap &m, std::initializer_list<QLatin1StringView> keys) {
+    for (const QLatin1StringView k : keys) {
+        FieldValue v = m.presentValue(k);
+        if (!v.isUndefined()) return v;
+    }
+    return FieldValue();
+}
 QString trimmedTextOf(const FieldMap &m, QLatin1StringView key);
 
 } // namespace mapread

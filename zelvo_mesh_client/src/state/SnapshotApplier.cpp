@@ -248,15 +248,18 @@ QList<ModifierGroup> readModifierGroups(const FieldList &groups) {
     out.reserve(groups.size());
     for (const FieldValue &g : groups) {
         if (!g.isObject()) continue;
-        const FieldMap group = normalizeBoolInts(g.toObject(), {"is_required"_L1});
+        // In place: a key table is too big to go by value a thousand times.
+        FieldMap group = g.toObject();
+        normalizeBoolIntsIn(group, {"is_required"_L1});
         QList<ProductModifier> options;
         if (const FieldValue mods = group.value("modifiers"_L1); mods.isArray()) {
             const FieldList list = mods.toArray();
             options.reserve(list.size());
             for (const FieldValue &o : list) {
-                if (o.isObject())
-                    options.append(
-                        ProductModifier::fromFields(normalizeBoolInts(o.toObject(), {"is_default"_L1})));
+                if (!o.isObject()) continue;
+                FieldMap option = o.toObject();
+                normalizeBoolIntsIn(option, {"is_default"_L1});
+                options.append(ProductModifier::fromFields(option));
             }
         }
         out.append(ModifierGroup::fromFields(group, std::move(options)));
@@ -264,11 +267,15 @@ QList<ModifierGroup> readModifierGroups(const FieldList &groups) {
     return out;
 }
 
-FieldMap normalizeBoolInts(FieldMap map, std::initializer_list<QLatin1StringView> keys) {
+void normalizeBoolIntsIn(FieldMap &map, std::initializer_list<QLatin1StringView> keys) {
     for (const QLatin1StringView key : keys) {
         const FieldValue v = map.value(key);
         if (v.isBool()) map.setValue(key, QJsonValue(v.toBool() ? 1 : 0));
     }
+}
+
+FieldMap normalizeBoolInts(FieldMap map, std::initializer_list<QLatin1StringView> keys) {
+    normalizeBoolIntsIn(map, keys);
     return map;
 }
 

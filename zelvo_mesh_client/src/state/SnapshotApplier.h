@@ -36,6 +36,7 @@ QList<ModifierGroup> readModifierGroups(const FieldList &groups);
 // The map with the boolean values of the given keys written as 1 or 0.
 QJsonObject normalizeBoolInts(const QJsonObject &map, std::initializer_list<QLatin1StringView> keys);
 FieldMap normalizeBoolInts(FieldMap map, std::initializer_list<QLatin1StringView> keys);
+void normalizeBoolIntsIn(FieldMap &map, std::initializer_list<QLatin1StringView> keys);
 // Base URL "scheme://host:port" of a standby address ("http://" when it names
 // no scheme, port 8089 when none), or none when unusable.
 std::optional<QString> normalizeFailoverUrl(const std::optional<QString> &raw);
