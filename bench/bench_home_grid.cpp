@@ -142,47 +142,6 @@ void BM_HomeFirstPaint(benchmark::State &state) {
     state.counters["cards"] = lastCardCount;
 }
 
-void BM_TableUpdatedToRepaint(benchmark::State &state) {
-    // A still clock: the seated minutes and the running leisure clocks do not
-    // move under the measurement (their own tick is not what an event costs).
-    ZelvoClock::Pin still(ZelvoClock::now());
-    HomeWindow home;
-    home.window.show();
-    home.window.grab();
-    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
-    PaintCounter counter;
-    for (const QString &id : home.screen->grid()->order())
-        home.screen->grid()->cardFor(id)->installEventFilter(&counter);
-    const QString messages[2] = {
-        QString::fromUtf8(zelvobench::tableUpdatedMessage(kShape, kUpdatedTable, 1)),
-        QString::fromUtf8(zelvobench::tableUpdatedMessage(kShape, kUpdatedTable, 2))};
-    Access access(restaurant().client);
-    int flip = 0;
-    long long repaintedTotal = 0;
-    int repaintedMax = 0;
-    long long rounds = 0;
-    for (auto _ : state) {
-        counter.painted.clear();
-        QElapsedTimer timer;
-        timer.start();
-        access.dispatchFrame(messages[flip]);
-        flip = 1 - flip;
-        // Turns of the event loop until a card has been painted again.
-        for (int turn = 0; turn < 1000 && counter.painted.isEmpty(); ++turn)
-            QCoreApplication::processEvents();
-        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
-        // Whatever else the same refresh asks to paint arrives in these turns too.
-        QCoreApplication::processEvents();
-        repaintedTotal += counter.painted.size();
-        repaintedMax = std::max(repaintedMax, int(counter.painted.size()));
-        ++rounds;
-    }
-    lastRepaintedMean = rounds ? double(repaintedTotal) / rounds : 0;
-    lastRepaintedMax = repaintedMax;
-    state.counters["cards_repainted"] = lastRepaintedMean;
-    state.counters["cards_repainted_max"] = repaintedMax;
-}
-
 // One restaurant's home window, its cards watched, and the two versions of
 // the event it takes in turn.
 struct EventRig {
@@ -221,6 +180,27 @@ struct EventRig {
         return {ns, int(counter.painted.size())};
     }
 };
+
+void BM_TableUpdatedToRepaint(benchmark::State &state) {
+    // A still clock: the seated minutes and the running leisure clocks do not
+    // move under the measurement (their own tick is not what an event costs).
+    ZelvoClock::Pin still(ZelvoClock::now());
+    EventRig rig(restaurant());
+    long long repaintedTotal = 0;
+    int repaintedMax = 0;
+    long long rounds = 0;
+    for (auto _ : state) {
+        const auto [ns, cards] = rig.once();
+        state.SetIterationTime(double(ns) / 1e9);
+        repaintedTotal += cards;
+        repaintedMax = std::max(repaintedMax, cards);
+        ++rounds;
+    }
+    lastRepaintedMean = rounds ? double(repaintedTotal) / rounds : 0;
+    lastRepaintedMax = repaintedMax;
+    state.counters["cards_repainted"] = lastRepaintedMean;
+    state.counters["cards_repainted_max"] = repaintedMax;
+}
 
 double median(std::vector<double> v) {
     if (v.empty()) return 0;
