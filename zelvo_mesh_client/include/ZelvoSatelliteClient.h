@@ -157,6 +157,8 @@ public:
     RestaurantVisualIdentity visualIdentity() const;
     QList<Floor> floors() const;
     QList<RestaurantTable> tables() const;
+    // The first table with exactly this id, found through the state's index.
+    std::optional<RestaurantTable> tableById(const QString &id) const;
     QList<Product> products() const;
     QStringList categories() const;
     QList<ModifierGroup> modifierGroups() const;
@@ -172,6 +174,11 @@ public:
     QList<QJsonObject> unreadableTabLinesFor(const QString &id) const;
     bool hasUnreadableTabLines(const QString &id) const;
     QStringList readyTableIds() const;
+    // While changed() is emitted: the ids of the tables whose own record (and
+    // ready mark) was all that changed, as a pushed TABLE_UPDATED of one table
+    // says; none when anything may have changed. A screen may then redo only
+    // what those tables show.
+    const std::optional<QStringList> &changedTablesOnly() const { return _notifiedTables; }
     // "http://<ip>:<port>" of the current master; none when no master is set
     // or its address is not a usable host.
     std::optional<QString> masterBaseUrl() const;
@@ -344,6 +351,11 @@ private:
     int _requestsInFlight = 0;
     std::optional<QStringList> _lastDispatchedLineIds;
     QStringList _lastSkippedNoneStationIds;
+    // What the last state applier said it touched, and what the notification
+    // under way carries (see changedTablesOnly).
+    std::optional<QStringList> _appliedTables;
+    std::optional<QStringList> _scopeOfNextNotification;
+    std::optional<QStringList> _notifiedTables;
     // The demo restaurant; its session setters enter demo mode in the link session.
     std::unique_ptr<DemoMode> _demo;
 };

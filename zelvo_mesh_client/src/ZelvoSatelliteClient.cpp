@@ -38,6 +38,8 @@
 #include <QNetworkAccessManager>
 #include <QScopeGuard>
 
+#include <utility>
+
 ZelvoSatelliteClient::ZelvoSatelliteClient(QObject *parent)
     : ZelvoSatelliteClient(Options{}, parent) {}
 
@@ -134,8 +136,9 @@ ZelvoSatelliteClient::ZelvoSatelliteClient(Options options, QObject *parent)
                 },
             .applySnapshot =
                 [this](const FieldMap &snapshot) {
-                    _applyToState(
-                        [&snapshot](MasterState &s) { return masterstate::applySnapshotFields(s, snapshot); });
+                    _applyToState([&snapshot](MasterState &s) {
+                        return masterstate::applySnapshotFields(s, snapshot);
+                    });
                 },
             .storeIdentity =
                 [this](const std::optional<QString> &name, const std::optional<QString> &symbol) {
@@ -318,7 +321,11 @@ quint16 ZelvoSatelliteClient::discoveryListenPort() const { return _masterDiscov
 
 void ZelvoSatelliteClient::_safeNotifyListeners() {
     if (isDisposed()) return;
+    // A notification from inside a listener takes no scope: whole.
+    _notifiedTables = std::exchange(_scopeOfNextNotification, std::nullopt);
+    const LifetimeGuard self(this);
     emit changed();
+    if (!self.destroyed()) self->_notifiedTables.reset();
 }
 
 void ZelvoSatelliteClient::_queueEmit(std::function<void()> emitSignal) {
@@ -335,8 +342,15 @@ void ZelvoSatelliteClient::_handleFrame(const QString &frame) {
     // A handler may end the client (a revocation).
     const LifetimeGuard self(this);
     if (self.gone()) return;
+    _appliedTables.reset();
     const bool notify = _events->dispatch(frame);
-    if (notify && !self.gone()) self->_safeNotifyListeners();
+    if (self.gone()) return;
+    // Only this frame's own notification carries the narrow scope; every
+    // other notification means anything may have changed.
+    const std::optional<QStringList> scope = std::exchange(self->_appliedTables, std::nullopt);
+    if (!notify) return;
+    self->_scopeOfNextNotification = scope;
+    self->_safeNotifyListeners();
 }
 
 void ZelvoSatelliteClient::_applyToState(const std::function<StateChange(MasterState &)> &apply) {
@@ -351,12 +365,18 @@ void ZelvoSatelliteClient::_applyToState(const std::function<StateChange(MasterS
         });
         change = apply(*_state);
     }
+    _appliedTables = change.onlyTables;
     for (const KitchenOrder &order : std::as_const(change.newTickets))
         _queueEmit([this, order] { emit onNewKitchenOrder(order); });
     for (const KitchenOrder &order : std::as_const(change.readyTickets))
         _queueEmit([this, order] { emit onOrderReady(order); });
     if (change.refreshRequested) startDetached(refreshSnapshot());
     if (change.mediaManifest) _parseAndSyncMediaManifest(*change.mediaManifest);
+    // The records a snapshot replaced are freed on a later turn, after the
+    // notification (queued calls of the client go if it goes first).
+    if (change.retired)
+        QMetaObject::invokeMethod(
+            this, [retired = std::move(change.retired)] {}, Qt::QueuedConnection);
 }
 
 // ---- Requests -----------------------------------------------------------------------

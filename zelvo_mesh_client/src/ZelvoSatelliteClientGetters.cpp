@@ -26,6 +26,11 @@ WaiterPayConfig ZelvoSatelliteClient::waiterPayConfig() const { return _state->w
 RestaurantVisualIdentity ZelvoSatelliteClient::visualIdentity() const { return _state->visualIdentity(); }
 QList<Floor> ZelvoSatelliteClient::floors() const { return _state->floors(); }
 QList<RestaurantTable> ZelvoSatelliteClient::tables() const { return _state->tables(); }
+std::optional<RestaurantTable> ZelvoSatelliteClient::tableById(const QString &id) const {
+    const qsizetype at = _state->tableIndexOf(id);
+    if (at < 0) return std::nullopt;
+    return _state->tables().at(at);
+}
 QList<Product> ZelvoSatelliteClient::products() const { return _state->products(); }
 QStringList ZelvoSatelliteClient::categories() const { return _state->categories(); }
 QList<ModifierGroup> ZelvoSatelliteClient::modifierGroups() const { return _state->modifierGroups(); }
