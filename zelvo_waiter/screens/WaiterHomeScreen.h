@@ -1,7 +1,7 @@
 #pragma once
 
 #include "models/floor/TableAccessDecision.h"
-#include "state/WaiterHomeRules.h"
+#include "rules/WaiterHomeRules.h"
 
 #include <QCoro/QCoroTask>
 #include <QDateTime>

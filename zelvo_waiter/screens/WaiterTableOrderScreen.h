@@ -8,8 +8,8 @@
 #include "models/floor/RestaurantTable.h"
 #include "models/orders/CartItem.h"
 #include "models/orders/CourseType.h"
+#include "rules/WaiterNote.h"
 #include "screens/WaiterHomeScreen.h"
-#include "state/WaiterNote.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>

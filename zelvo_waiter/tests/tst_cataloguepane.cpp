@@ -5,7 +5,7 @@
 #include "RecordingCueBackend.h"
 #include "UiTestKit.h"
 #include "ZelvoPalette.h"
-#include "state/WaiterCatalogueRules.h"
+#include "rules/WaiterCatalogueRules.h"
 #include "theme/WaiterPalette.h"
 #include "widgets/order/WaiterCataloguePane.h"
 #include "widgets/order/WaiterDishCard.h"

@@ -5,7 +5,7 @@
 // and pictures of the picker in both themes, wide and narrow.
 #include "OrderScreenFixture.h"
 
-#include "state/WaiterComboRules.h"
+#include "rules/WaiterComboRules.h"
 #include "widgets/order/WaiterComboChoiceList.h"
 #include "widgets/order/WaiterComboPickerSheet.h"
 #include "widgets/order/WaiterModifierChip.h"
