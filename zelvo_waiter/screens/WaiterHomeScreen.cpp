@@ -240,16 +240,7 @@ void WaiterHomeScreen::setStatusFilter(WaiterStatusFilter filter) {
 }
 
 void WaiterHomeScreen::_scheduleRefresh() {
-    if (_disposed || _refreshQueued) return;
-    _refreshQueued = true;
-    // One refresh per turn of the event loop, never inside the notification.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            _refreshQueued = false;
-            _refresh();
-        },
-        Qt::QueuedConnection);
+    if (!_disposed) _refreshTurn.schedule();
 }
 
 void WaiterHomeScreen::_refresh() {

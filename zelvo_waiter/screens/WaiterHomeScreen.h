@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ZelvoCoalescedCall.h"
 #include "models/floor/TableAccessDecision.h"
 #include "rules/WaiterHomeRules.h"
 
@@ -127,7 +128,7 @@ private:
     bool _isRefreshing = false;
     QTimer *_clockTimer = nullptr;
 
-    bool _refreshQueued = false;
+    ZelvoCoalescedCall _refreshTurn{this, [this] { _refresh(); }};
     bool _compact = false;
     qint64 _refreshedMinute = -1;
     QList<Floor> _shownFloors;

@@ -374,17 +374,7 @@ void WaiterTableOrderScreen::_pushCatalogue() {
 }
 
 void WaiterTableOrderScreen::_scheduleRedraw() {
-    if (_redrawQueued || _disposed) return;
-    _redrawQueued = true;
-    // Client notifications come in bursts: one redraw per turn of the loop.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            _redrawQueued = false;
-            _pushCatalogue();
-            _redraw();
-        },
-        Qt::QueuedConnection);
+    if (!_disposed) _redrawTurn.schedule();
 }
 
 void WaiterTableOrderScreen::_redraw() {

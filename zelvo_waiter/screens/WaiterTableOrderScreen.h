@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ZelvoCoalescedCall.h"
 #include "ZelvoOverlay.h"
 #include "models/catalogue/ComboMenu.h"
 #include "models/catalogue/ModifierGroup.h"
@@ -199,7 +200,10 @@ private:
     // Whether the last sync step failed because the write only waits offline.
     bool _lastSyncQueued = false;
     bool _disposed = false;
-    bool _redrawQueued = false;
+    ZelvoCoalescedCall _redrawTurn{this, [this] {
+        _pushCatalogue();
+        _redraw();
+    }};
     bool _twoPane = true;
 
     WaiterOrderTitleBar *_titleBar = nullptr;

@@ -303,16 +303,7 @@ bool ZelvoPairingScreen::showsPinPanel() const {
 }
 
 void ZelvoPairingScreen::_scheduleRefresh() {
-    if (_disposed || _refreshQueued) return;
-    _refreshQueued = true;
-    // One refresh per turn of the loop, never inside the client's notification.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            _refreshQueued = false;
-            _refresh();
-        },
-        Qt::QueuedConnection);
+    if (!_disposed) _refreshTurn.schedule();
 }
 
 void ZelvoPairingScreen::_refresh() {
