@@ -14,10 +14,12 @@ namespace {
 struct Owner : QObject {
     int calls = 0;
     std::function<void()> during;
-    ZelvoCoalescedCall turn{this, [this] {
+    ZelvoCoalescedCall turn{this, [this] { run(); }};
+
+    void run() {
         ++calls;
         if (during) during();
-    }};
+    }
 };
 
 void runPostedEvents() { QCoreApplication::sendPostedEvents(); }

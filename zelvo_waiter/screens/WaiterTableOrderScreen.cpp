@@ -377,6 +377,11 @@ void WaiterTableOrderScreen::_scheduleRedraw() {
     if (!_disposed) _redrawTurn.schedule();
 }
 
+void WaiterTableOrderScreen::_redrawWithCatalogue() {
+    _pushCatalogue();
+    _redraw();
+}
+
 void WaiterTableOrderScreen::_redraw() {
     if (_disposed || !_panel) return;
     const RestaurantTable table = _table();

@@ -165,7 +165,10 @@ private:
     void _buildLayout();
     void _layoutBody();
     void _redraw();
+    // The menu and the note as the client holds them now: one per turn of
+    // the loop, whatever the burst of notifications.
     void _scheduleRedraw();
+    void _redrawWithCatalogue();
     void _restyle();
     CheckPanelView _panelView(bool inSheet) const;
     void _pushCatalogue();
@@ -200,10 +203,7 @@ private:
     // Whether the last sync step failed because the write only waits offline.
     bool _lastSyncQueued = false;
     bool _disposed = false;
-    ZelvoCoalescedCall _redrawTurn{this, [this] {
-        _pushCatalogue();
-        _redraw();
-    }};
+    ZelvoCoalescedCall _redrawTurn{this, [this] { _redrawWithCatalogue(); }};
     bool _twoPane = true;
 
     WaiterOrderTitleBar *_titleBar = nullptr;
