@@ -5,6 +5,7 @@
 //
 // Targets: first paint <= 50 ms; one event to repainted grid <= 4 ms, one card
 // repainted. The summary at the end prints the figures and the repaint count.
+#include "BenchSummary.h"
 #include "SyntheticRestaurant.h"
 
 #include "FakeMaster.h"
@@ -31,9 +32,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <map>
 #include <memory>
-#include <string>
 
 namespace {
 
@@ -176,35 +175,17 @@ void BM_TableUpdatedToRepaint(benchmark::State &state) {
 BENCHMARK(BM_HomeFirstPaint)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(30);
 BENCHMARK(BM_TableUpdatedToRepaint)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(400);
 
-class SummaryReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run> &runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
-            const double perUnit = benchmark::GetTimeUnitMultiplier(run.time_unit);
-            nanos[run.run_name.function_name] = run.GetAdjustedRealTime() / perUnit * 1e9;
-        }
-    }
-    std::map<std::string, double> nanos;
-};
-
 } // namespace
 
 int main(int argc, char **argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ZelvoUiSetup::prepareApplication();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    SummaryReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    zelvobench::SummaryReporter reporter;
+    if (!zelvobench::runBenchmarks(argc, argv, reporter)) return 1;
     // The client and the master go while the application still runs.
     theRestaurant.reset();
-    const auto at = [&](const char *name) {
-        const auto it = reporter.nanos.find(name);
-        return it == reporter.nanos.end() ? 0.0 : it->second;
-    };
+    const auto at = [&](const char *name) { return reporter.nanos(name); };
     std::printf("\nHome screen, %d tables on %d floors, 1280 x 800 offscreen (%d cards on the grid)\n",
                 kShape.tables, kShape.floors, lastCardCount);
     std::printf("%-40s %12s %10s\n", "figure", "time", "target");

@@ -9,6 +9,7 @@
 // applied. The summary at the end prints the figures side by side, with the
 // peak memory of a re-apply either way (each measured in a child process of its
 // own, since a process's peak only grows).
+#include "BenchSummary.h"
 #include "SyntheticRestaurant.h"
 
 #include "link/EventDispatcher.h"
@@ -26,8 +27,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <map>
-#include <string>
 
 namespace {
 
@@ -141,20 +140,6 @@ BENCHMARK(BM_OpenTabUpdated)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_KitchenOrderBumped)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_KitchenOrderNew)->Unit(benchmark::kMicrosecond);
 
-// Keeps the real time per iteration of every run, in nanoseconds.
-class SummaryReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run> &runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
-            const double perUnit = benchmark::GetTimeUnitMultiplier(run.time_unit);
-            nanos[run.run_name.function_name] = run.GetAdjustedRealTime() / perUnit * 1e9;
-        }
-    }
-    std::map<std::string, double> nanos;
-};
-
 // The peak resident memory, in MB, of a process that applies the snapshot
 // once and then again over the loaded state (a refresh).
 double peakRssOfReapply(const char *path) {
@@ -180,11 +165,8 @@ double childPeakRss(const char *path) {
     return child.readAllStandardOutput().trimmed().toDouble();
 }
 
-void printSummary(const std::map<std::string, double> &nanos) {
-    const auto at = [&](const char *name) {
-        const auto it = nanos.find(name);
-        return it == nanos.end() ? 0.0 : it->second;
-    };
+void printSummary(const zelvobench::SummaryReporter &reporter) {
+    const auto at = [&](const char *name) { return reporter.nanos(name); };
     const double parse = at("BM_SnapshotParse");
     const double apply = at("BM_SnapshotApply");
     if (parse <= 0 || apply <= 0) return;
@@ -227,11 +209,9 @@ int main(int argc, char **argv) {
         std::printf("%.1f\n", peakRssOfReapply(argv[1] + 11));
         return 0;
     }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    SummaryReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    printSummary(reporter.nanos);
+    zelvobench::SummaryReporter reporter;
+    if (!zelvobench::runBenchmarks(argc, argv, reporter)) return 1;
+    printSummary(reporter);
     benchmark::Shutdown();
     return 0;
 }

@@ -1,0 +1,26 @@
+#include "BenchSummary.h"
+
+namespace zelvobench {
+
+void SummaryReporter::ReportRuns(const std::vector<Run> &runs) {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run &run : runs) {
+        if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
+        const double perUnit = benchmark::GetTimeUnitMultiplier(run.time_unit);
+        _nanos[run.run_name.function_name] = run.GetAdjustedRealTime() / perUnit * 1e9;
+    }
+}
+
+double SummaryReporter::nanos(const std::string &benchmark) const {
+    const auto it = _nanos.find(benchmark);
+    return it == _nanos.end() ? 0.0 : it->second;
+}
+
+bool runBenchmarks(int &argc, char **argv, SummaryReporter &reporter) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return false;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    return true;
+}
+
+} // namespace zelvobench
