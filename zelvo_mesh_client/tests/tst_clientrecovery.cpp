@@ -25,12 +25,7 @@ class TestClientRecovery : public QObject {
 
     static std::unique_ptr<Client> connect(FakeMaster &master, const Stores &stores,
                                            Client::Timings timings) {
-        master.on("POST", "/api/mesh/auth").json(200, fakemaster::authOk());
-        auto client = std::make_unique<Client>(stores.ownParts(timings));
-        const auto run = start(client->connectToMaster(master.host(), master.port()));
-        for (int i = 0; i < 250 && !run.done(); ++i) QTest::qWait(20);
-        if (!run.done() || !run.value()) return nullptr;
-        return client;
+        return connectedClient(master, stores.ownParts(timings));
     }
 
 private slots:

@@ -8,6 +8,7 @@
 #include "FakeAnnouncer.h"
 #include "FakeMaster.h"
 #include "FakeMasterAnswers.h"
+#include "FakeMasterLink.h"
 #include "FocusableMasterCard.h"
 #include "PairingButton.h"
 #include "PairingTextField.h"
@@ -31,12 +32,8 @@ clientOptions(const QTemporaryDir &dir, std::shared_ptr<InMemorySecureStore> sec
     ZelvoSatelliteClient::Options o;
     o.settingsFile = dir.filePath(QStringLiteral("prefs.ini"));
     o.secureStore = std::move(secure);
-    o.timings.authDeadline = std::chrono::milliseconds(1500);
-    o.timings.requestDeadline = std::chrono::milliseconds(1500);
-    o.timings.wsConnectLimit = std::chrono::milliseconds(1500);
-    o.timings.heartbeatInterval = std::chrono::hours(1);
-    o.timings.pongTimeout = std::chrono::hours(2);
-    o.timings.wsCloseGrace = std::chrono::milliseconds(300);
+    o.timings = fakemaster::fastTimings();
+    o.mediaCacheFolder = dir.filePath(QStringLiteral("media"));
     o.udpPort = 0;
     o.udpBindAddress = QHostAddress(QHostAddress::LocalHost);
     o.localAddresses = [] { return QStringList{}; };

@@ -1,12 +1,12 @@
 // The pairing screen's actions, driven through its real widgets offscreen,
 // against the real link client and the fake master on 127.0.0.1.
+#include "DebugCapture.h"
 #include "DiscoveryPulseDot.h"
 #include "PairingScreenFixture.h"
 #include "ReducedMotion.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QLoggingCategory>
 #include <QTest>
 
 using namespace pairingtest;
@@ -26,29 +26,11 @@ QString withPort(QString text, quint16 port) {
     return text.replace(QStringLiteral("%PORT%"), QString::number(port));
 }
 
-// Catches the debug lines written while it lives.
-struct LogCapture {
-    static inline QStringList *lines = nullptr;
-    QStringList captured;
-    QtMessageHandler previous;
-    LogCapture() {
-        lines = &captured;
-        previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &text) {
-            if (lines) lines->append(text);
-        });
-    }
-    ~LogCapture() {
-        qInstallMessageHandler(previous);
-        lines = nullptr;
-    }
-};
-
 } // namespace
 
 class TestPairingScreen : public QObject {
     Q_OBJECT
 private slots:
-    void init() { QLoggingCategory::setFilterRules(QStringLiteral("zelvo.*.debug=true")); }
     void cleanup() {
         ReducedMotion::instance().setAnimationsDisabled(false);
         uitest::drainEvents();
@@ -210,7 +192,7 @@ private slots:
     void codePanelDigits() {
         QFETCH(QString, typed);
         QFETCH(bool, sent);
-        LogCapture log;
+        DebugCapture log;
         PairingFixture f;
         f.master.on("POST", "/api/mesh/auth")
             .json(403, fakemaster::refusal(QStringLiteral("PAIRING_REQUIRED"),
@@ -240,9 +222,9 @@ private slots:
         QTRY_COMPARE(f.authRequests(), 2);
         QCOMPARE(f.lastAuth().value("pairing_code").toString(), typed);
         QTRY_COMPARE(f.client->connectionState(), State::connected);
-        for (const QString &line : std::as_const(log.captured))
+        for (const QString &line : std::as_const(DebugCapture::lines()))
             QVERIFY2(!line.contains(typed), qPrintable(line));
-        QVERIFY(!log.captured.isEmpty());
+        QVERIFY(!DebugCapture::lines().isEmpty());
     }
 
     // The panel latches: a failed attempt after the code was asked keeps it until "Annuler", which

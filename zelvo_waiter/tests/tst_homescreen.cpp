@@ -2,6 +2,7 @@
 // badges, the card's texts and colours, locked tables and the manager PIN,
 // the covers sheet and the open request, double taps, the ready banner, the
 // refresh from the master and repaints limited to changed cards.
+#include "DebugCapture.h"
 #include "HomeScreenFixture.h"
 #include "ZelvoMessageBar.h"
 #include "screens/WaiterTableOrderScreen.h"
@@ -20,7 +21,6 @@
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLoggingCategory>
 #include <QTest>
 
 using namespace waitertest;
@@ -39,15 +39,6 @@ int chipCount(const HomeScreenFixture &f, const QString &name) {
 
 bool nearColor(const QColor &a, const QColor &b) {
     return qAbs(a.red() - b.red()) < 12 && qAbs(a.green() - b.green()) < 12 && qAbs(a.blue() - b.blue()) < 12;
-}
-
-QStringList &capturedLines() {
-    static QStringList lines;
-    return lines;
-}
-void captureLine(QtMsgType type, const QMessageLogContext &, const QString &text) {
-    capturedLines() << text;
-    if (type == QtCriticalMsg || type == QtFatalMsg) fprintf(stderr, "%s\n", qPrintable(text));
 }
 
 // Counts the paint events of every table card.
@@ -264,9 +255,7 @@ private slots:
         QVERIFY(!locked->view().hasLongPress);
         QVERIFY(f.key("table_locked_badge_t3"));
 
-        capturedLines().clear();
-        QLoggingCategory::setFilterRules(QStringLiteral("zelvo.*.debug=true"));
-        const QtMessageHandler previous = qInstallMessageHandler(captureLine);
+        DebugCapture debug;
 
         QTest::mouseClick(locked, Qt::LeftButton);
         QTRY_VERIFY(f.key("locked_table_manager_dialog"));
@@ -306,9 +295,7 @@ private slots:
         QCOMPARE(f.openRequestCount(), 0);
         QVERIFY(!f.screen->isOpeningTable());
 
-        qInstallMessageHandler(previous);
-        QLoggingCategory::setFilterRules(QString());
-        for (const QString &line : capturedLines())
+        for (const QString &line : DebugCapture::lines())
             QVERIFY2(!line.contains(QLatin1String("5827")), qPrintable(line));
     }
 

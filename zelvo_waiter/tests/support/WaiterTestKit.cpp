@@ -1,6 +1,7 @@
 #include "WaiterTestKit.h"
 
 #include "FakeMasterAnswers.h"
+#include "FakeMasterLink.h"
 
 #include <QJsonArray>
 
@@ -24,14 +25,9 @@ QCoro::Task<SecureStore::Result> MemorySecureStore::remove(const QString &key) {
 }
 
 ZelvoSatelliteClient::Timings fastTimings() {
-    ZelvoSatelliteClient::Timings t;
-    t.authDeadline = std::chrono::milliseconds(1500);
+    ZelvoSatelliteClient::Timings t = fakemaster::fastTimings();
     // Long enough for a test to hold the master's answer and release it.
     t.requestDeadline = std::chrono::seconds(30);
-    t.wsConnectLimit = std::chrono::milliseconds(1500);
-    t.heartbeatInterval = std::chrono::hours(1);
-    t.pongTimeout = std::chrono::hours(2);
-    t.wsCloseGrace = std::chrono::milliseconds(300);
     return t;
 }
 
@@ -44,6 +40,8 @@ ZelvoSatelliteClient::Options Stores::clientOptions() const {
     o.udpPort = 0;
     o.udpBindAddress = QHostAddress(QHostAddress::LocalHost);
     o.localAddresses = [] { return QStringList{}; };
+    // Dish pictures are mirrored in this folder, never in the user's own.
+    o.mediaCacheFolder = dir.filePath(QStringLiteral("media"));
     return o;
 }
 
@@ -58,11 +56,7 @@ QVariant Stores::pref(const QString &key) const {
 }
 
 bool connectClient(FakeMaster &master, ZelvoSatelliteClient &client, const QJsonObject &snapshot) {
-    if (!master.isListening()) return false;
-    master.on("POST", "/api/mesh/auth").json(200, fakemaster::authOk({.snapshot = snapshot}));
-    auto run = uitest::start(client.connectToMaster(master.host(), master.port()));
-    for (int i = 0; i < 250 && !run.done(); ++i) QTest::qWait(20);
-    return run.done() && run.value();
+    return fakemaster::connectClient(master, client, fakemaster::authOk({.snapshot = snapshot}));
 }
 
 QString waiterAuthPath() { return QStringLiteral("/api/waiter/auth"); }
