@@ -92,8 +92,7 @@ waitertest::OrderScreenFixture &screen() {
 
 // Writes the note and waits for the master's answer: off the measured path.
 void writeNote(waitertest::OrderScreenFixture &f) {
-    auto run = uitest::start(f.screen->_syncItemsToMaster());
-    for (int i = 0; i < 2000 && !run.done(); ++i) QTest::qWait(1);
+    [[maybe_unused]] const bool written = zelvotest::waitForEnd(uitest::start(f.screen->_syncItemsToMaster()), 2000);
 }
 
 void BM_DishTapToLine(benchmark::State &state) {

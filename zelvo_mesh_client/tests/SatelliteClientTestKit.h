@@ -9,7 +9,7 @@
 #include "FakeMasterLink.h"
 #include "LinkTestAccess.h"
 #include "RecordingParts.h"
-#include "TaskStarter.h"
+#include "TestLoop.h"
 #include "ZelvoSatelliteClient.h"
 #include "storage/ClientPreferences.h"
 #include "storage/InMemorySecureStore.h"
@@ -108,17 +108,6 @@ connectedClient(FakeMaster &master, const Stores &stores,
     return connectedClient(master, stores.options(timings), fakemaster::authOk({.lease = lease}));
 }
 
-// Waits until the client has handled every frame pushed so far: frames are
-// handled in order, so once the answer to a PING comes back, the frames before
-// it are done.
-inline bool settleFrames(FakeMaster &master) {
-    const int before = master.wsReceivedCount(QStringLiteral("PONG"));
-    master.pushRaw(QStringLiteral(R"({"event":"PING"})"));
-    for (int i = 0; i < 250; ++i) {
-        if (master.wsReceivedCount(QStringLiteral("PONG")) > before) return true;
-        QTest::qWait(10);
-    }
-    return false;
-}
+using fakemaster::settleFrames;
 
 } // namespace testkit

@@ -86,8 +86,12 @@ private slots:
             const auto run = start(client->disconnect());
             QTRY_VERIFY(run.done());
         }
-        // Longer than the first step: a retry would have run by now.
-        QTest::qWait(700);
+        // The first retry was due one step after the drop: its time has come
+        // and gone, and no connect started (it would be under way at once).
+        QVERIFY(zelvotest::letTimersFire(300ms));
+        QCOMPARE(client->connectionState(),
+                 revoked ? SatelliteConnectionState::revoked : SatelliteConnectionState::disconnected);
+        QCOMPARE(fakemaster::requestsInFlight(*client), 0);
         QCOMPARE(master.requestCount("POST", "/api/mesh/auth"), 1);
     }
 

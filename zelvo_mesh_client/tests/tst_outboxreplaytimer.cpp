@@ -4,7 +4,7 @@
 #include "requests/OutboxReplayTimer.h"
 
 #include "DebugCapture.h"
-#include "TaskStarter.h"
+#include "TestLoop.h"
 #include "async/OneShotResult.h"
 
 #include <QTest>

@@ -74,7 +74,7 @@ struct PairingFixture {
     }
 
     // Lets the queued refresh run.
-    static void settle() { QTest::qWait(20); }
+    static void settle() { zelvotest::runQueuedCalls(); }
 
     template <typename W = QWidget> W *key(const QString &name) const {
         return uitest::byKey<W>(&window, name);
@@ -126,7 +126,7 @@ struct PairingFixture {
     }
     // Waits until no attempt runs.
     bool idle() const {
-        for (int i = 0; i < 300 && screen->isBusy(); ++i) QTest::qWait(10);
+        [[maybe_unused]] const bool ended = QTest::qWaitFor([this] { return !screen->isBusy(); }, 3000);
         settle();
         return !screen->isBusy();
     }
@@ -136,8 +136,7 @@ struct PairingFixture {
             co_await c->startDiscovery();
             co_return true;
         }(client.get()));
-        for (int i = 0; i < 100 && client->discoveryListenPort() == 0; ++i) QTest::qWait(5);
-        if (client->discoveryListenPort() == 0) return false;
+        if (!QTest::qWaitFor([this] { return client->discoveryListenPort() != 0; }, 500)) return false;
         FakeAnnouncer announcer(client->discoveryListenPort());
         return announcer.send(announcement);
     }

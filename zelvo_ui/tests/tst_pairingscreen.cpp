@@ -222,8 +222,7 @@ private slots:
         QTRY_COMPARE(f.authRequests(), 2);
         QCOMPARE(f.lastAuth().value("pairing_code").toString(), typed);
         QTRY_COMPARE(f.client->connectionState(), State::connected);
-        for (const QString &line : std::as_const(DebugCapture::lines()))
-            QVERIFY2(!line.contains(typed), qPrintable(line));
+        QCOMPARE(log.lineContaining(typed), QString());
         QVERIFY(!DebugCapture::lines().isEmpty());
     }
 
@@ -299,7 +298,9 @@ private slots:
             QCOMPARE(f.textOf(QStringLiteral("zelvo_pairing_pin_title")),
                      QStringLiteral("Appairage sécurisé · Le <i>Zinc</i>"));
             QVERIFY(f.codeField()->hasFocus());
-            QTest::qWait(50);
+            // A connect takes the link at once: nothing is under way.
+            QVERIFY(!f.screen->isBusy());
+            QCOMPARE(fakemaster::requestsInFlight(*f.client), 0);
             QCOMPARE(f.authRequests(), 0);
             return;
         }

@@ -164,7 +164,7 @@ private slots:
             sheet = uitest::start(WaiterFireCourseSheet::show(host, "Terrasse 4", sampleLines()));
             QTRY_VERIFY(uitest::byKey(&window, "fire_course_sheet"));
         }
-        QTest::qWait(80);
+        QVERIFY(zelvotest::letTimersFire(std::chrono::milliseconds(80)));
         const QImage picture = window.grab().toImage();
         QVERIFY(!picture.isNull());
         QDir().mkpath(QStringLiteral(ZELVO_SCREENSHOT_DIR));

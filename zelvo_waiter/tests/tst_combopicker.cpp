@@ -247,7 +247,7 @@ void TestComboPicker::screenshots() {
     QVERIFY(f.ready);
     QDir().mkpath(QStringLiteral(ZELVO_SCREENSHOT_DIR));
     const auto shoot = [&](const QString &step) {
-        QTest::qWait(120);
+        if (!zelvotest::letTimersFire(std::chrono::milliseconds(120))) return false;
         const QImage picture = f.window.grab().toImage();
         return !picture.isNull() &&
                picture.save(

@@ -295,8 +295,7 @@ private slots:
         QCOMPARE(f.openRequestCount(), 0);
         QVERIFY(!f.screen->isOpeningTable());
 
-        for (const QString &line : DebugCapture::lines())
-            QVERIFY2(!line.contains(QLatin1String("5827")), qPrintable(line));
+        QCOMPARE(debug.lineContaining(QStringLiteral("5827")), QString());
     }
 
     void lockedTableWithoutOverrideShowsTheReason() {
@@ -352,7 +351,8 @@ private slots:
         QVERIFY(!f.key("covers_picker_sheet"));
         f.tap("table_order_back_btn");
         QTRY_COMPARE(f.host->layerCount(), 0);
-        QTest::qWait(20);
+        // The page's result reaches the screen on a later turn.
+        zelvotest::runQueuedCalls();
         QCOMPARE(f.messageText(), QString());
     }
 
@@ -363,7 +363,8 @@ private slots:
         QTRY_VERIFY(f.key("covers_picker_sheet"));
         f.host->topLayer()->dismiss();
         QTRY_VERIFY(!f.screen->isOpeningTable());
-        QTest::qWait(20);
+        zelvotest::runQueuedCalls();
+        QCOMPARE(fakemaster::requestsInFlight(*f.client), 0);
         QCOMPARE(f.openRequestCount(), 0);
         QVERIFY(f.orderPages.isEmpty());
     }
@@ -378,14 +379,15 @@ private slots:
         // A second tap while the sheet is up starts nothing.
         QTest::mouseClick(f.card("t1"), Qt::LeftButton);
         QTest::mouseClick(f.card("t5"), Qt::LeftButton);
-        QTest::qWait(20);
+        zelvotest::runQueuedCalls();
         QCOMPARE(f.host->layerCount(), 1);
         f.tap("covers_confirm_open_btn");
         QTRY_COMPARE(f.master.heldCount(), 1);
         // Nor while the open request runs.
         QTest::mouseClick(f.card("t1"), Qt::LeftButton);
-        QTest::qWait(20);
+        zelvotest::runQueuedCalls();
         QCOMPARE(f.host->layerCount(), 0);
+        QCOMPARE(fakemaster::requestsInFlight(*f.client), 1);
         QCOMPARE(f.openRequestCount(), 1);
         QVERIFY(f.master.answerHeld(FakeReply::json(200, QJsonObject{{"success", true}})));
         QTRY_COMPARE(f.orderPages.size(), 1);
@@ -498,7 +500,8 @@ private slots:
         ZelvoClock::Pin pin(QDateTime::currentDateTime());
         HomeScreenFixture f;
         QVERIFY(f.ready);
-        QTest::qWait(50);
+        // The first paints are done before the count starts.
+        QVERIFY(zelvotest::letTimersFire(std::chrono::milliseconds(50)));
         PaintCounter counter;
         QStringList ids = f.shownCards();
         for (const QString &id : ids) f.card(id)->installEventFilter(&counter);
@@ -507,7 +510,8 @@ private slots:
         f.master.push("TABLE_UPDATED", QJsonObject{{"table", t5}});
         QTRY_COMPARE(f.card("t5")->view().status, TableStatus::occupied);
         QTRY_VERIFY(counter.painted.contains(QStringLiteral("table_card_t5")));
-        QTest::qWait(50);
+        // Whatever else the event would repaint, queued or on a short timer, has run.
+        QVERIFY(zelvotest::letTimersFire(std::chrono::milliseconds(50)));
         counter.painted.removeDuplicates();
         QCOMPARE(counter.painted, QStringList{"table_card_t5"});
         // The same card object, reused by id.

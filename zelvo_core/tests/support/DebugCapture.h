@@ -29,11 +29,19 @@ public:
         static QStringList all;
         return all;
     }
-    bool containsText(const QString &text) const {
+    bool containsText(const QString &text) const { return !lineContaining(text).isEmpty(); }
+    // The first line holding `text`, empty when none does: compared with an
+    // empty text, a failure shows the line (a secret that reached the log).
+    QString lineContaining(const QString &text) const {
         for (const QString &line : lines()) {
-            if (line.contains(text)) return true;
+            if (line.contains(text)) return line;
         }
-        return false;
+        return QString();
+    }
+    int countContaining(const QString &text) const {
+        int count = 0;
+        for (const QString &line : lines()) count += line.contains(text) ? 1 : 0;
+        return count;
     }
     bool anyLineStartsWith(const QString &prefix) const {
         for (const QString &line : lines()) {

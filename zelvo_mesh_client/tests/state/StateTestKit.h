@@ -6,7 +6,7 @@
 // a JSON literal reader.
 
 #include "DebugCapture.h"
-#include "TaskStarter.h"
+#include "TestLoop.h"
 #include "link/EventDispatcher.h"
 #include "link/MasterEvents.h"
 #include "state/MasterState.h"

@@ -6,10 +6,11 @@
 
 #include "FakeMaster.h"
 #include "FakeMasterAnswers.h"
-#include "TaskStarter.h"
+#include "TestLoop.h"
 #include "ZelvoSatelliteClient.h"
 
 #include <QJsonObject>
+#include <QNetworkReply>
 #include <QTest>
 
 namespace fakemaster {
@@ -36,6 +37,27 @@ inline bool connectClient(FakeMaster &master, ZelvoSatelliteClient &client,
     master.on("POST", "/api/mesh/auth").json(200, authAnswer);
     const auto run = zelvotest::start(client.connectToMaster(master.host(), master.port()));
     return QTest::qWaitFor([&] { return run.done(); }, 5000) && run.value();
+}
+
+// Waits until the client has handled every frame pushed so far: frames are
+// handled in order, so once the answer to a PING comes back, the frames before
+// it are done.
+inline bool settleFrames(FakeMaster &master) {
+    const int before = master.wsReceivedCount(QStringLiteral("PONG"));
+    master.pushRaw(QStringLiteral(R"({"event":"PING"})"));
+    return QTest::qWaitFor([&] { return master.wsReceivedCount(QStringLiteral("PONG")) > before; }, 2500);
+}
+
+// The requests sent through the network access of `owner` (a client, a
+// part's manager) that have not ended. A request is a reply of its manager
+// from the moment it is sent: none in flight after the queued calls have run
+// means nothing more reaches the master from what happened before, however
+// slow the machine.
+inline int requestsInFlight(const QObject &owner) {
+    int running = 0;
+    for (const QNetworkReply *reply : owner.findChildren<QNetworkReply *>())
+        running += reply->isFinished() ? 0 : 1;
+    return running;
 }
 
 } // namespace fakemaster

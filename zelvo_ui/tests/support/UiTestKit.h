@@ -4,7 +4,7 @@
 // coroutine and read its result later, no nested event loop), and a live
 // widget found by key.
 
-#include "TaskStarter.h"
+#include "TestLoop.h"
 
 #include <QList>
 #include <QString>

@@ -167,9 +167,7 @@ WaiterTableCard *HomeScreenFixture::card(const QString &tableId) const {
 
 QStringList HomeScreenFixture::shownCards() const { return screen ? screen->grid()->order() : QStringList(); }
 
-void HomeScreenFixture::settle() const {
-    for (int i = 0; i < 3; ++i) QTest::qWait(5);
-}
+void HomeScreenFixture::settle() const { zelvotest::runQueuedCalls(); }
 
 QString HomeScreenFixture::messageText() const {
     ZelvoMessageBar *bar = host ? host->messageBar() : nullptr;

@@ -131,9 +131,7 @@ void OrderScreenFixture::tap(const QString &name) const {
     if (QWidget *w = key(name)) QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
 }
 
-void OrderScreenFixture::settle() const {
-    for (int i = 0; i < 3; ++i) QTest::qWait(5);
-}
+void OrderScreenFixture::settle() const { zelvotest::runQueuedCalls(); }
 
 QString OrderScreenFixture::messageText() const {
     ZelvoMessageBar *bar = host ? host->messageBar() : nullptr;

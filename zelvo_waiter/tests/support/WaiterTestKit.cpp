@@ -1,7 +1,6 @@
 #include "WaiterTestKit.h"
 
 #include "FakeMasterAnswers.h"
-#include "FakeMasterLink.h"
 
 #include <QJsonArray>
 
@@ -78,8 +77,8 @@ QJsonObject loginRefused(const QString &message) {
 }
 
 std::optional<QString> finish(const uitest::Started<std::optional<QString>> &run) {
-    for (int i = 0; i < 500 && !run.done(); ++i) QTest::qWait(10);
-    return run.done() ? run.value() : std::optional<QString>(QStringLiteral("<no answer>"));
+    return zelvotest::waitForEnd(run, 5000) ? run.value()
+                                            : std::optional<QString>(QStringLiteral("<no answer>"));
 }
 
 std::optional<QString> loginThroughMaster(FakeMaster &master, WaiterSessionController &session,

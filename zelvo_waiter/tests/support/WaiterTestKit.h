@@ -5,6 +5,7 @@
 // master's routes and answers of the PIN login.
 
 #include "FakeMaster.h"
+#include "FakeMasterLink.h"
 #include "UiTestKit.h"
 #include "ZelvoSatelliteClient.h"
 #include "state/WaiterSessionController.h"
