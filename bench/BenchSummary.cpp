@@ -1,5 +1,7 @@
 #include "BenchSummary.h"
 
+#include <cstring>
+
 namespace zelvobench {
 
 void SummaryReporter::ReportRuns(const std::vector<Run> &runs) {
@@ -21,6 +23,19 @@ bool runBenchmarks(int &argc, char **argv, SummaryReporter &reporter) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return false;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     return true;
+}
+
+QString takeOption(int &argc, char **argv, const char *name, bool *present) {
+    const std::size_t n = std::strlen(name);
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], name, n) != 0 || (argv[i][n] != '=' && argv[i][n] != '\0')) continue;
+        const QString value = argv[i][n] == '=' ? QString::fromLocal8Bit(argv[i] + n + 1) : QString();
+        for (int j = i; j < argc - 1; ++j) argv[j] = argv[j + 1];
+        --argc;
+        if (present) *present = true;
+        return value;
+    }
+    return QString();
 }
 
 } // namespace zelvobench

@@ -4,6 +4,8 @@
 // keeping each benchmark's real time per iteration for the summary a
 // benchmark prints after its runs (figures side by side, with their targets).
 
+#include <QString>
+
 #include <benchmark/benchmark.h>
 
 #include <map>
@@ -26,5 +28,10 @@ private:
 // Reads the benchmark flags and runs the benchmarks they select through the
 // reporter; false (with the message printed) on an argument it does not know.
 bool runBenchmarks(int &argc, char **argv, SummaryReporter &reporter);
+
+// Takes "--name=value" (or a bare "--name") out of the arguments, before
+// Google Benchmark reads the rest: the value, empty when absent or bare;
+// `present` tells a bare flag from an absent one.
+QString takeOption(int &argc, char **argv, const char *name, bool *present = nullptr);
 
 } // namespace zelvobench

@@ -8,6 +8,8 @@
 #include <QJsonObject>
 #include <QString>
 
+#include <initializer_list>
+
 namespace zelvobench {
 
 struct RestaurantShape {
@@ -25,6 +27,16 @@ struct RestaurantShape {
     int comboMenus = 12;
     int pricingRules = 10;
     int mediaAssets = 60;
+
+    // The same restaurant with every count of records times the factor (the
+    // lines of a tab, a ticket or a group stay as they are).
+    RestaurantShape scaledBy(int factor) const {
+        RestaurantShape s = *this;
+        for (int *n : {&s.floors, &s.tables, &s.products, &s.categories, &s.modifierGroups, &s.kitchenTickets,
+                       &s.openTabs, &s.billiardSessions, &s.comboMenus, &s.pricingRules, &s.mediaAssets})
+            *n *= factor;
+        return s;
+    }
 };
 
 // The whole snapshot object, deterministic for a given shape.

@@ -7,7 +7,8 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-websockets-dev qt6-svg-dev qt6-httpserver-dev
   qcoro-qt6-dev qtkeychain-qt6-dev qt6-translations-l10n libgl-dev tzdata
-  libbenchmark-dev libsimdjson-dev
+  libbenchmark-dev libsimdjson-dev libssl-dev
+  zip unzip
 )
 
 missing=()

@@ -1,10 +1,12 @@
 // The waiter terminal: the toolkit, then the app root.
 #include "ZelvoUiSetup.h"
 #include "app/ZelvoWaiterApp.h"
+#include "utils/LocalZone.h"
 
 #include <QApplication>
 
 int main(int argc, char **argv) {
+    LocalZone::pinSystemZone();
     QApplication application(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Zelvo"));
     QCoreApplication::setApplicationName(QStringLiteral("Zelvo Waiter"));

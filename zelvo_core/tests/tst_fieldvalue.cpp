@@ -143,6 +143,75 @@ private slots:
         QCOMPARE(fromBytes.fields().size(), fromQt.fields().size());
     }
 
+    // The hashed index finds what Qt's reader finds, present or absent, in
+    // small and large maps, with keys that share their length and their first,
+    // middle and last letters, duplicates and the empty key.
+    void keyIndexMatchesQt_data() {
+        QTest::addColumn<int>("keys");
+        QTest::addColumn<int>("duplicates");
+        QTest::newRow("empty map") << 0 << 0;
+        QTest::newRow("one key") << 1 << 0;
+        QTest::newRow("a record") << 30 << 3;
+        QTest::newRow("past the inline slots") << 200 << 20;
+        QTest::newRow("past the index: scanned") << 70000 << 5;
+    }
+    void keyIndexMatchesQt() {
+        QFETCH(int, keys);
+        QFETCH(int, duplicates);
+        // "k_0_z", "k_1_z", ...: one length per digit count, same first and last letter.
+        const auto keyAt = [](int i) { return QStringLiteral("k_%1_z").arg(i).toLatin1(); };
+        QByteArray json = "{";
+        for (int i = 0; i < keys; ++i)
+            json += (i ? "," : "") + QByteArray("\"") + keyAt(i) + "\":" + QByteArray::number(i);
+        // Later duplicates of the first keys win; the empty key too.
+        for (int d = 0; d < duplicates; ++d) json += ",\"" + keyAt(d) + "\":" + QByteArray::number(-d - 1);
+        json += QByteArray(keys ? "," : "") + "\"\":\"empty\"}";
+        const ParsedJson parsed = ParsedJson::parse(json);
+        QCOMPARE(parsed.reader(), ParsedJson::Reader::simdjson);
+        const FieldMap fromBytes = parsed.root().toObject();
+        const QJsonObject qt = QJsonDocument::fromJson(json).object();
+        QCOMPARE(qt.size(), keys + 1);
+        for (int i = 0; i < keys + 3; i += (keys > 1000 ? 997 : 1)) {
+            const QByteArray key = keyAt(i);
+            const QLatin1StringView k(key);
+            QCOMPARE(fromBytes.contains(k), qt.contains(k));
+            QCOMPARE(fromBytes.value(k).toJsonValue(), qt.value(k));
+        }
+        for (const QByteArray &absent :
+             {QByteArray("k_"), QByteArray("k_0_"), QByteArray("z"), QByteArray("k_0_zz")})
+            QVERIFY(!fromBytes.contains(QLatin1StringView(absent)));
+        QCOMPARE(mapread::textForm(fromBytes.value(""_L1)), u"empty"_s);
+    }
+
+    // A parser that read a big document is kept aside for another big one
+    // and let go by the first small document once it has waited its while;
+    // one that read small documents stays for the next.
+    void bigDocumentsLeaveNoParserBehind() {
+        QByteArray big = "[";
+        while (big.size() < 6 * 1024 * 1024) big += "\"0123456789abcdef0123456789abcdef\",";
+        big += "0]";
+        const auto parseBig = [&big] {
+            const ParsedJson doc = ParsedJson::parse(big);
+            QCOMPARE(doc.reader(), ParsedJson::Reader::simdjson);
+            QVERIFY(doc.root().toArray().size() > 100000);
+        };
+        const auto parseSmall = [] { QVERIFY(ParsedJson::parse(R"({"a": 1})").isValid()); };
+        const std::size_t bigSize = std::size_t(big.size());
+        // Within its while: a small document leaves it, a big one reuses it.
+        parseBig();
+        QVERIFY(ParsedJson::keptParserCapacity() >= bigSize);
+        parseSmall();
+        QVERIFY(ParsedJson::keptParserCapacity() >= bigSize);
+        parseBig();
+        QVERIFY(ParsedJson::keptParserCapacity() < 2 * bigSize);
+
+        // Past it: the next small document lets it go.
+        ParsedJson::setBigParserLinger(std::chrono::milliseconds(0));
+        parseSmall();
+        ParsedJson::setBigParserLinger(std::chrono::milliseconds(10000));
+        QVERIFY(ParsedJson::keptParserCapacity() < bigSize);
+    }
+
     void overrideWinsOverTheMessage() {
         const ParsedJson parsed = ParsedJson::parse(R"({"a": true, "b": 1})");
         FieldMap m = parsed.root().toObject();
@@ -217,7 +286,8 @@ private slots:
         QCOMPARE(list.size(), 5);
         QStringList kinds;
         for (const FieldValue &v : list) kinds << QString::number(int(v.kind()));
-        const FieldList qtList = FieldList(QJsonDocument::fromJson(R"([1, "a", [2], {"k": 3}, null])").array());
+        const FieldList qtList =
+            FieldList(QJsonDocument::fromJson(R"([1, "a", [2], {"k": 3}, null])").array());
         QStringList qtKinds;
         for (const FieldValue &v : qtList) qtKinds << QString::number(int(v.kind()));
         QCOMPARE(kinds, qtKinds);

@@ -1,3 +1,4 @@
+#include "models/kitchen/KitchenEnums.h"
 #include "utils/MapReader.h"
 #include "utils/ZelvoClock.h"
 
@@ -179,6 +180,38 @@ private slots:
         QCOMPARE(read(QString(" blue "), false), Colour::red);
         QCOMPARE(read(QString(" blue "), true), Colour::blue);
         QCOMPARE(read(std::nullopt, true), Colour::red);
+    }
+
+    // The ASCII texts compared in place, the document's bytes handed over on
+    // the stack, and the rest lower-cased as Unicode: one reading for all.
+    void enumerationFromAField_data() {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<int>("member"); // KitchenStation
+        QTest::newRow("plain") << QByteArray(R"({"v": "bar"})") << int(KitchenStation::bar);
+        QTest::newRow("upper case, blanks")
+            << QByteArray(R"({"v": " HOT_Kitchen\t"})") << int(KitchenStation::hotKitchen);
+        QTest::newRow("alias with a space")
+            << QByteArray(R"({"v": "Toutes Stations"})") << int(KitchenStation::all);
+        QTest::newRow("Kelvin sign lowers to k")
+            << QByteArray(R"({"v": "\u212Aitchen"})") << int(KitchenStation::hotKitchen);
+        QTest::newRow("no-break space is trimmed")
+            << QByteArray(R"({"v": "\u00A0bar"})") << int(KitchenStation::bar);
+        QTest::newRow("accented, unknown")
+            << QByteArray(R"({"v": "b\u00E0r"})") << int(KitchenStations::fromString(std::nullopt));
+        QTest::newRow("a number") << QByteArray(R"({"v": 1})") << int(KitchenStations::fromString(u"1"_s));
+        QTest::newRow("absent") << QByteArray(R"({})") << int(KitchenStations::fromString(std::nullopt));
+        QTest::newRow("longer than the stack view")
+            << ("{\"v\": \"" + QByteArray(80, 'a') + "\"}") << int(KitchenStations::fromString(std::nullopt));
+    }
+    void enumerationFromAField() {
+        QFETCH(QByteArray, json);
+        QFETCH(int, member);
+        const ParsedJson parsed = ParsedJson::parse(json);
+        const FieldMap fromBytes = parsed.root().toObject();
+        const FieldMap fromQt = QJsonDocument::fromJson(json).object();
+        QCOMPARE(int(enumFromField(get(fromBytes, "v"_L1), &KitchenStations::fromString)), member);
+        QCOMPARE(int(enumFromField(get(fromQt, "v"_L1), &KitchenStations::fromString)), member);
+        QCOMPARE(int(KitchenStations::fromString(optText(get(fromQt, "v"_L1)))), member);
     }
 
     void decodeJsonText() {

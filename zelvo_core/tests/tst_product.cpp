@@ -191,6 +191,28 @@ private slots:
         QCOMPARE(Product({.imagePath = " a.png "}).effectiveImagePath(), std::optional<QString>("a.png"));
     }
 
+    // Copies share their fields; a copy changed through copyWith leaves the
+    // original alone, and a product moved from still reads as one.
+    void copiesAreValues() {
+        Product::Fields fields;
+        fields.id = 7;
+        fields.label = QStringLiteral("Tajine");
+        fields.priceTtc = 20;
+        const Product original(fields);
+        Product copy = original;
+        const Product changed = copy.copyWith({.label = QStringLiteral("Couscous")});
+        QCOMPARE(original.label(), QStringLiteral("Tajine"));
+        QCOMPARE(copy.label(), QStringLiteral("Tajine"));
+        QCOMPARE(changed.label(), QStringLiteral("Couscous"));
+        QCOMPARE(changed.id(), qint64(7));
+        const Product taken = std::move(copy);
+        QCOMPARE(taken.priceTtc(), 20.0);
+        QCOMPARE(copy.label(), QStringLiteral("Tajine")); // NOLINT(bugprone-use-after-move): what this checks
+        const Product blank;
+        QCOMPARE(blank.category(), QStringLiteral("Général"));
+        QCOMPARE(blank.vatRate(), 20.0);
+    }
+
     void copyWithChangesOnlyWhatIsGiven() {
         const Product p(
             {.id = 7, .label = "Burger", .priceTtc = 12, .priceHt = 10, .vatRate = 20, .stockReel = 4});

@@ -30,6 +30,8 @@
 #include <QNetworkAccessManager>
 #include <QScopeGuard>
 
+#include <utility>
+
 ZelvoSatelliteClient::ZelvoSatelliteClient(QObject *parent)
     : ZelvoSatelliteClient(Options{}, parent) {}
 
@@ -119,8 +121,9 @@ ZelvoSatelliteClient::ZelvoSatelliteClient(Options options, QObject *parent)
                 },
             .applySnapshot =
                 [this](const FieldMap &snapshot) {
-                    _applyToState(
-                        [&snapshot](MasterState &s) { return masterstate::applySnapshotFields(s, snapshot); });
+                    _applyToState([&snapshot](MasterState &s) {
+                        return masterstate::applySnapshotFields(s, snapshot);
+                    });
                 },
             .storeIdentity =
                 [this](const std::optional<QString> &name, const std::optional<QString> &symbol) {
@@ -305,7 +308,11 @@ quint16 ZelvoSatelliteClient::discoveryListenPort() const { return _masterDiscov
 
 void ZelvoSatelliteClient::_safeNotifyListeners() {
     if (_disposed) return;
+    // A notification from inside a listener takes no scope: whole.
+    _notifiedTables = std::exchange(_scopeOfNextNotification, std::nullopt);
+    Self self(this);
     emit changed();
+    if (self) _notifiedTables.reset();
 }
 
 void ZelvoSatelliteClient::_queueEmit(std::function<void()> emitSignal) {
@@ -321,8 +328,15 @@ void ZelvoSatelliteClient::_queueEmit(std::function<void()> emitSignal) {
 void ZelvoSatelliteClient::_handleFrame(const QString &frame) {
     if (_disposed) return;
     Self self(this);
+    _appliedTables.reset();
     const bool notify = _events.dispatch(frame);
-    if (notify && self && !_disposed) _safeNotifyListeners();
+    if (!self || _disposed) return;
+    // Only this frame's own notification carries the narrow scope; every
+    // other notification means anything may have changed.
+    const std::optional<QStringList> scope = std::exchange(_appliedTables, std::nullopt);
+    if (!notify) return;
+    _scopeOfNextNotification = scope;
+    _safeNotifyListeners();
 }
 
 void ZelvoSatelliteClient::_applyToState(const std::function<StateChange(MasterState &)> &apply) {
@@ -337,12 +351,18 @@ void ZelvoSatelliteClient::_applyToState(const std::function<StateChange(MasterS
         });
         change = apply(_state);
     }
+    _appliedTables = change.onlyTables;
     for (const KitchenOrder &order : std::as_const(change.newTickets))
         _queueEmit([this, order] { emit onNewKitchenOrder(order); });
     for (const KitchenOrder &order : std::as_const(change.readyTickets))
         _queueEmit([this, order] { emit onOrderReady(order); });
     if (change.refreshRequested) startDetached(refreshSnapshot());
     if (change.mediaManifest) _parseAndSyncMediaManifest(*change.mediaManifest);
+    // The records a snapshot replaced are freed on a later turn, after the
+    // notification (queued calls of the client go if it goes first).
+    if (change.retired)
+        QMetaObject::invokeMethod(
+            this, [retired = std::move(change.retired)] {}, Qt::QueuedConnection);
 }
 
 // ---- Requests -----------------------------------------------------------------------

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "SatelliteClientOptions.h"
-#include "link/DiscoveredMasters.h"
 #include "demo/DemoMode.h"
 #include "demo/DemoModeOptions.h"
+#include "link/DiscoveredMasters.h"
 #include "link/EventDispatcher.h"
 #include "link/LinkRecoveryDependencies.h"
 #include "link/LinkSession.h"
@@ -124,6 +124,12 @@ public:
     RestaurantVisualIdentity visualIdentity() const { return _state.visualIdentity(); }
     QList<Floor> floors() const { return _state.floors(); }
     QList<RestaurantTable> tables() const { return _state.tables(); }
+    // The first table with exactly this id, found through the state's index.
+    std::optional<RestaurantTable> tableById(const QString &id) const {
+        const qsizetype at = _state.tableIndexOf(id);
+        if (at < 0) return std::nullopt;
+        return _state.tables().at(at);
+    }
     QList<Product> products() const { return _state.products(); }
     QStringList categories() const { return _state.categories(); }
     QList<ModifierGroup> modifierGroups() const { return _state.modifierGroups(); }
@@ -142,6 +148,11 @@ public:
     }
     bool hasUnreadableTabLines(const QString &id) const { return _state.hasUnreadableTabLines(id); }
     QStringList readyTableIds() const { return _state.readyTableIds(); }
+    // While changed() is emitted: the ids of the tables whose own record (and
+    // ready mark) was all that changed, as a pushed TABLE_UPDATED of one table
+    // says; none when anything may have changed. A screen may then redo only
+    // what those tables show.
+    const std::optional<QStringList> &changedTablesOnly() const { return _notifiedTables; }
     // "http://<ip>:<port>" of the current master; none when no master is set
     // or its address is not a usable host.
     std::optional<QString> masterBaseUrl() const;
@@ -313,6 +324,11 @@ private:
     int _requestsInFlight = 0;
     std::optional<QStringList> _lastDispatchedLineIds;
     QStringList _lastSkippedNoneStationIds;
+    // What the last state applier said it touched, and what the notification
+    // under way carries (see changedTablesOnly).
+    std::optional<QStringList> _appliedTables;
+    std::optional<QStringList> _scopeOfNextNotification;
+    std::optional<QStringList> _notifiedTables;
     // The demo restaurant; its session setters enter demo mode in the link session.
     std::unique_ptr<DemoMode> _demo = std::make_unique<DemoMode>(
         _state, DemoMode::SessionSetters{

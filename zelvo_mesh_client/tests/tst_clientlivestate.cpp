@@ -85,6 +85,35 @@ private slots:
         QCOMPARE(log, (QStringList{"changed", "new:K1", "ready:K1"}));
     }
 
+    // The records a snapshot replaces are still held while the screens are
+    // notified and freed on a later turn (a copy taken before is then the
+    // only one left).
+    void replacedRecordsGoAfterTheNotification() {
+        FakeMaster master;
+        QVERIFY(master.isListening());
+        Stores stores;
+        auto client = connectedClient(master, stores);
+        QVERIFY(client);
+        LinkTestAccess access(*client);
+        access.handleWsMessage(
+            access.webSocket(),
+            frame("SNAPSHOT_SYNC", parseObject(R"({"tables": [{"id": "T1"}, {"id": "T2"}]})")));
+        drainEvents();
+        const QList<RestaurantTable> before = client->tables();
+        QCOMPARE(before.size(), 2);
+        QVERIFY(!before.isDetached());
+        QList<bool> sharedWhileNotified;
+        QObject::connect(client.get(), &Client::changed, client.get(),
+                         [&] { sharedWhileNotified << !before.isDetached(); });
+        access.handleWsMessage(
+            access.webSocket(),
+            frame("SNAPSHOT_SYNC", parseObject(R"({"tables": [{"id": "N1", "number_or_name": "N1"}]})")));
+        QCOMPARE(sharedWhileNotified, QList<bool>{true});
+        QCOMPARE(client->tables().size(), 1);
+        drainEvents();
+        QVERIFY(before.isDetached());
+    }
+
     void nothingIsAnnouncedAfterDispose() {
         FakeMaster master;
         QVERIFY(master.isListening());

@@ -166,6 +166,10 @@ const char *fileName(ZelvoIcon icon) {
         return "menu_book";
     case ZelvoIcon::shoppingCart:
         return "shopping_cart";
+    case ZelvoIcon::update:
+        return "update";
+    case ZelvoIcon::restartAlt:
+        return "restart_alt";
     }
     return "info";
 }

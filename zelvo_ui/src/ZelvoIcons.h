@@ -87,6 +87,8 @@ enum class ZelvoIcon {
     editNote,
     menuBook,
     shoppingCart,
+    update,
+    restartAlt,
 };
 
 namespace ZelvoIcons {

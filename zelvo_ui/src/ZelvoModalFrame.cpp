@@ -112,6 +112,9 @@ ZelvoModalFrame::ZelvoModalFrame(Shape shape, ZelvoOverlay *content, const Zelvo
         _scroll->setWidget(content);
         // setWidget turns the fill on; the panel paints the background.
         content->setAutoFillBackground(false);
+        // A dialog follows its content: one that grows (a status line, a
+        // wrapped row of buttons) is not cut off into a scroll.
+        if (shape == Shape::dialog) content->installEventFilter(this);
     }
     column->addWidget(_scroll);
     setColors(colors);
@@ -184,6 +187,10 @@ void ZelvoModalFrame::resizeEvent(QResizeEvent *event) {
 }
 
 bool ZelvoModalFrame::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == _content && event->type() == QEvent::LayoutRequest) {
+        // After the content's own layout has taken the request in.
+        QMetaObject::invokeMethod(this, &ZelvoModalFrame::layoutPanel, Qt::QueuedConnection);
+    }
     if (watched == _handleArea) {
         switch (event->type()) {
         case QEvent::MouseButtonPress:

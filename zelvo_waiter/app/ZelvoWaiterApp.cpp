@@ -2,6 +2,7 @@
 
 #include "AppLog.h"
 #include "WaiterLocale.h"
+#include "ZelvoDesktopUpdateHost.h"
 #include "ZelvoOverlayHost.h"
 #include "ZelvoPairingScreen.h"
 #include "screens/WaiterHomeScreen.h"
@@ -28,6 +29,7 @@ ZelvoWaiterApp::ZelvoWaiterApp(Options options, QWidget *parent)
     : QWidget(parent)
     , _options(std::move(options)) {
     if (_options.session.settingsFile.isEmpty()) _options.session.settingsFile = _options.client.settingsFile;
+    if (_options.updater.settingsFile.isEmpty()) _options.updater.settingsFile = _options.client.settingsFile;
     setWindowTitle(QStringLiteral("Zelvo Waiter"));
     setObjectName(QStringLiteral("zelvo_waiter_window"));
     resize(1280, 800);
@@ -37,6 +39,19 @@ ZelvoWaiterApp::ZelvoWaiterApp(Options options, QWidget *parent)
     _client = std::make_unique<ZelvoSatelliteClient>(_options.client);
     _session = std::make_unique<WaiterSessionController>(_client.get(), _options.session);
     _localeNotifier = std::make_unique<WaiterLocale>();
+    if (!_options.updater.masterOrigin) {
+        // The updater goes before the client.
+        _options.updater.masterOrigin = [client = _client.get()]() -> std::optional<QUrl> {
+            if (client->isDemoMode()) return std::nullopt;
+            const std::optional<QString> base = client->masterBaseUrl();
+            if (!base) return std::nullopt;
+            return QUrl(*base);
+        };
+    }
+    // The window's own close: pages above page 0 close with their last
+    // writes, and the window waits for them before the app ends.
+    if (!_options.updater.quit) _options.updater.quit = [this] { close(); };
+    _updater = std::make_unique<ZelvoDesktopUpdater>(_options.updater);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -71,6 +86,7 @@ void ZelvoWaiterApp::start() {
     if (_disposed) return;
     _loadPersistedLocale();
     _client->init();
+    _updater->start();
 }
 
 void ZelvoWaiterApp::dispose() {
@@ -78,6 +94,7 @@ void ZelvoWaiterApp::dispose() {
     _disposed = true;
     if (_activityFilter) qApp->removeEventFilter(_activityFilter);
     if (_host) _host->closeAllAboveRoot();
+    _updater->dispose();
     _localeNotifier->dispose();
     _session->dispose();
     if (_ownsClient) _client->dispose();
@@ -149,7 +166,12 @@ void ZelvoWaiterApp::_rebuild() {
     case Screen::none:
         break;
     }
-    _host->setRootPage(page);
+    _host->setRootPage(page ? new ZelvoDesktopUpdateHost(_updater.get(), page) : nullptr);
+}
+
+QWidget *ZelvoWaiterApp::screenPage() const {
+    auto *updateHost = _host ? qobject_cast<ZelvoDesktopUpdateHost *>(_host->rootPage()) : nullptr;
+    return updateHost ? updateHost->child() : nullptr;
 }
 
 void ZelvoWaiterApp::_applyTheme() {

@@ -27,6 +27,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 
 const QColor kReadyTone(0xFF047857);
@@ -115,9 +117,12 @@ WaiterHomeScreen::WaiterHomeScreen(ZelvoSatelliteClient *client, WaiterSessionCo
     f5->setContext(Qt::WindowShortcut);
     connect(f5, &QShortcut::activated, this, [this] { _refreshFromMaster(); });
 
-    if (_client) connect(_client, &ZelvoSatelliteClient::changed, this, &WaiterHomeScreen::_scheduleRefresh);
+    if (_client) connect(_client, &ZelvoSatelliteClient::changed, this, &WaiterHomeScreen::_onClientChanged);
     if (_session)
-        connect(_session, &WaiterSessionController::changed, this, &WaiterHomeScreen::_scheduleRefresh);
+        connect(_session, &WaiterSessionController::changed, this, [this] {
+            _pendingWhole = true;
+            _scheduleRefresh();
+        });
 
     _startClockTicker();
     _restyle(); // also the first refresh
@@ -239,8 +244,147 @@ void WaiterHomeScreen::setStatusFilter(WaiterStatusFilter filter) {
     _refresh();
 }
 
+void WaiterHomeScreen::_onClientChanged() {
+    if (_disposed || !_client) return;
+    // Read now: the client's scope is only valid during its notification.
+    if (const std::optional<QStringList> &only = _client->changedTablesOnly()) {
+        for (const QString &id : *only) _pendingTables.insert(id);
+    } else {
+        _pendingWhole = true;
+    }
+    _scheduleRefresh();
+}
+
 void WaiterHomeScreen::_scheduleRefresh() {
     if (!_disposed) _refreshTurn.schedule();
+}
+
+void WaiterHomeScreen::_runPendingRefresh() {
+    const bool whole = std::exchange(_pendingWhole, false);
+    const QSet<QString> tableIds = std::exchange(_pendingTables, {});
+    if (whole || !_shownValid) {
+        _refresh();
+    } else if (!tableIds.isEmpty()) {
+        _refreshTables(tableIds);
+    }
+}
+
+WaiterTableCardInput WaiterHomeScreen::_cardInput(const WaiterHomeRules::EvaluatedTable &t, bool isReady,
+                                                  const QHash<QString, BilliardSession> &sessions,
+                                                  const QHash<QString, QList<CartItem>> &lines,
+                                                  const QString &symbol) const {
+    WaiterTableCardInput in;
+    in.table = t.table;
+    in.currencySymbol = symbol;
+    in.isReady = isReady;
+    if (const auto it = sessions.constFind(t.table.id()); it != sessions.cend()) in.billiardSession = *it;
+    const auto lineIt = lines.constFind(t.table.id());
+    if (lineIt != lines.cend()) {
+        in.unsentCount = WaiterHomeRules::unsentCount(*lineIt);
+        in.localItemsTotal = WaiterHomeRules::localItemsTotal(*lineIt);
+    }
+    in.isMine = t.access.ownedByMe() || t.access.assignedToMe();
+    in.access = t.access;
+    in.hasLongPress =
+        t.access.canOpen() && (t.table.status() != TableStatus::free || t.table.isLeisureTable());
+    return in;
+}
+
+int WaiterHomeScreen::_readyTicketCount() {
+    _readyTickets.clear();
+    _readyCount = 0;
+    const QList<KitchenOrder> orders = _client->kitchenOrders();
+    for (qsizetype i = 0; i < orders.size(); ++i) {
+        const KitchenOrder &order = orders.at(i);
+        if (order.status() != KitchenStatus::ready || order.isVoidNotice()) continue;
+        const bool visible = _session->canViewKitchenOrder(order);
+        _readyTickets[order.tableId().value_or(QString()).trimmed()].append({i, visible});
+        if (visible) ++_readyCount;
+    }
+    return _readyCount;
+}
+
+int WaiterHomeScreen::_recountReadyOf(const QList<QString> &tableIds) {
+    // The tickets did not change (that would have been a whole refresh): only
+    // who may see those of the changed tables can have.
+    const QList<KitchenOrder> orders = _client->kitchenOrders();
+    for (const QString &id : tableIds) {
+        const auto it = _readyTickets.find(id.trimmed());
+        if (it == _readyTickets.end()) continue;
+        for (auto &[at, visible] : *it) {
+            if (at >= orders.size()) return _readyTicketCount();
+            const bool now = _session->canViewKitchenOrder(orders.at(at));
+            _readyCount += int(now) - int(visible);
+            visible = now;
+        }
+    }
+    return _readyCount;
+}
+
+void WaiterHomeScreen::_refreshTables(const QSet<QString> &tableIds) {
+    if (_disposed || !_client || !_session) return;
+    const QDateTime now = ZelvoClock::now();
+    // The seated minutes of every card move with the minute: a whole refresh.
+    if (now.toSecsSinceEpoch() / 60 != _refreshedMinute) return _refresh();
+
+    const QStringList readyList = _client->readyTableIds();
+    const QSet<QString> readyIds(readyList.cbegin(), readyList.cend());
+    struct Update {
+        QString id;
+        WaiterHomeRules::EvaluatedTable entry;
+        bool ready = false;
+    };
+    QList<Update> updates;
+    for (const QString &id : tableIds) {
+        const std::optional<RestaurantTable> table = _client->tableById(id);
+        const auto shown = _shown.constFind(id);
+        if (!table || shown == _shown.cend() || _duplicateIds.contains(id)) return _refresh();
+        const TableAccessDecision access = _session->evaluateTableAccess(*table);
+        // A table that changes floor or visibility moves the floors and the
+        // grid's order; one that enters or leaves the grid moves the grid.
+        if (table->floorId() != shown->entry.table.floorId() ||
+            access.canView() != shown->entry.access.canView())
+            return _refresh();
+        const bool ready = readyIds.contains(id);
+        if ((shown->visible && WaiterHomeRules::passesStatus(*table, _statusFilter, readyIds)) !=
+            shown->inGrid)
+            return _refresh();
+        updates.append({id, {*table, access}, ready});
+    }
+
+    const QHash<QString, BilliardSession> sessions =
+        WaiterHomeRules::runningSessionsByTable(_client->billiardSessions());
+    const QHash<QString, QList<CartItem>> lines = _client->openTableItems();
+    const QString symbol = _client->currencySymbol();
+    const std::optional<qint64> waiterId = _session->waiterUserIdInt();
+    const QString waiterName = _waiterName();
+    const QSet<QString> oldReady = [&] {
+        QSet<QString> ids;
+        for (const Update &u : std::as_const(updates)) {
+            if (_shown.value(u.id).ready) ids.insert(u.id);
+        }
+        return ids;
+    }();
+    for (const Update &u : std::as_const(updates)) {
+        ShownTable &shown = _shown[u.id];
+        if (shown.visible) {
+            for (WaiterStatusFilter filter : WaiterStatusFilters::all) {
+                _statusCounts[filter] +=
+                    int(WaiterHomeRules::passesStatus(u.entry.table, filter, readyIds)) -
+                    int(WaiterHomeRules::passesStatus(shown.entry.table, filter, oldReady));
+            }
+        }
+        _myTablesCount += WaiterHomeRules::myTablesCount({u.entry.table}, waiterId, waiterName) -
+                          WaiterHomeRules::myTablesCount({shown.entry.table}, waiterId, waiterName);
+        shown.entry = u.entry;
+        shown.ready = u.ready;
+        if (shown.inGrid) _grid->updateCard(_cardInput(u.entry, u.ready, sessions, lines, symbol), now);
+    }
+    _updateFilterChips(_statusCounts, _count86);
+    // A table's owner decides who sees its tickets.
+    QList<QString> changedIds;
+    for (const Update &u : std::as_const(updates)) changedIds.append(u.id);
+    _nav->setCounts(_myTablesCount, _recountReadyOf(changedIds));
 }
 
 void WaiterHomeScreen::_refresh() {
@@ -252,6 +396,16 @@ void WaiterHomeScreen::_refresh() {
     QList<WaiterHomeRules::EvaluatedTable> evaluated;
     evaluated.reserve(tables.size());
     for (const RestaurantTable &t : tables) evaluated.append({t, _session->evaluateTableAccess(t)});
+    _shown.clear();
+    _shown.reserve(evaluated.size());
+    _duplicateIds.clear();
+    for (const auto &t : std::as_const(evaluated)) {
+        if (_shown.contains(t.table.id())) {
+            _duplicateIds.insert(t.table.id());
+        } else {
+            _shown.insert(t.table.id(), {.entry = t});
+        }
+    }
 
     const QList<Floor> active = WaiterHomeRules::activeFloors(
         _client->floors(), evaluated, _client->tableAccessConfig().waiterTableAccessMode(),
@@ -268,6 +422,9 @@ void WaiterHomeScreen::_refresh() {
         for (WaiterStatusFilter filter : WaiterStatusFilters::all) {
             if (WaiterHomeRules::passesStatus(t.table, filter, readyIds)) ++counts[filter];
         }
+        ShownTable &shown = _shown[t.table.id()];
+        shown.visible = true;
+        shown.ready = readyIds.contains(t.table.id());
     }
     int count86 = 0;
     const QList<Product> products = _client->products();
@@ -275,6 +432,8 @@ void WaiterHomeScreen::_refresh() {
         if (product.is86()) ++count86;
     }
     _updateFilterChips(counts, count86);
+    _statusCounts = counts;
+    _count86 = count86;
 
     const QHash<QString, BilliardSession> sessions =
         WaiterHomeRules::runningSessionsByTable(_client->billiardSessions());
@@ -284,21 +443,8 @@ void WaiterHomeScreen::_refresh() {
     inputs.reserve(visible.size());
     for (const auto &t : visible) {
         if (!WaiterHomeRules::passesStatus(t.table, _statusFilter, readyIds)) continue;
-        WaiterTableCardInput in;
-        in.table = t.table;
-        in.currencySymbol = symbol;
-        in.isReady = readyIds.contains(t.table.id());
-        if (const auto it = sessions.constFind(t.table.id()); it != sessions.cend()) in.billiardSession = *it;
-        const auto lineIt = lines.constFind(t.table.id());
-        if (lineIt != lines.cend()) {
-            in.unsentCount = WaiterHomeRules::unsentCount(*lineIt);
-            in.localItemsTotal = WaiterHomeRules::localItemsTotal(*lineIt);
-        }
-        in.isMine = t.access.ownedByMe() || t.access.assignedToMe();
-        in.access = t.access;
-        in.hasLongPress =
-            t.access.canOpen() && (t.table.status() != TableStatus::free || t.table.isLeisureTable());
-        inputs.append(std::move(in));
+        _shown[t.table.id()].inGrid = true;
+        inputs.append(_cardInput(t, readyIds.contains(t.table.id()), sessions, lines, symbol));
     }
     _grid->setCards(inputs, now);
     const bool empty = inputs.isEmpty();
@@ -306,15 +452,10 @@ void WaiterHomeScreen::_refresh() {
     _emptyText->setVisible(empty);
     _pull->setEnabled(!empty || _compact);
 
-    int readyCount = 0;
-    const QList<KitchenOrder> orders = _client->kitchenOrders();
-    for (const KitchenOrder &order : orders) {
-        if (order.status() == KitchenStatus::ready && !order.isVoidNotice() &&
-            _session->canViewKitchenOrder(order))
-            ++readyCount;
-    }
     const int mine = WaiterHomeRules::myTablesCount(tables, _session->waiterUserIdInt(), _waiterName());
-    _nav->setCounts(mine, readyCount);
+    _myTablesCount = mine;
+    _shownValid = true;
+    _nav->setCounts(mine, _readyTicketCount());
     _nav->setCurrentIndex(_tabIndex);
 
     _header->setIdentity(_session->waiterInitials(), _waiterName(), _client->storeName());

@@ -3,16 +3,19 @@
 #include "ZelvoCoalescedCall.h"
 #include "models/floor/TableAccessDecision.h"
 #include "rules/WaiterHomeRules.h"
+#include "widgets/home/WaiterTableCardView.h"
 
 #include <QCoro/QCoroTask>
 #include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <QPointer>
+#include <QSet>
 #include <QWidget>
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 class QLabel;
 class QScrollArea;
@@ -44,11 +47,14 @@ struct TableOrderRequest {
 // the status filters, the "86" chip and the table grid; "Mes Tables" and
 // "Passe Prêt") and the bottom navigation with its badges.
 //
-// It keeps no copy of the master's data: every refresh reads the client's
-// getters and the session. Notifications of both are coalesced into one
-// refresh per turn of the event loop, which hands each table card its view
-// (only changed cards repaint). A 1 s tick moves only the running leisure
-// clocks, and the minutes once a minute.
+// It reads the master's data from the client's getters and the session.
+// Notifications of both are coalesced into one refresh per turn of the event
+// loop, which hands each table card its view (only changed cards repaint).
+// When the client says that only some tables' records changed, the refresh
+// redoes only those cards and the counters they count in, from what the last
+// whole refresh kept of each table; anything else (or a change that moves a
+// table in or out of the grid) is a whole refresh. A 1 s tick moves only the
+// running leisure clocks, and the minutes once a minute.
 //
 // Tapping a table: the access decision now, a manager PIN for a locked table,
 // the covers for a free one, the open request, then the table's page. The
@@ -108,7 +114,22 @@ private:
 
     void _buildSallesTab();
     void _scheduleRefresh();
+    // The queued refresh: everything, or the tables the notifications named.
+    void _runPendingRefresh();
+    void _onClientChanged();
     void _refresh();
+    // The cards and counters of these tables only; a whole refresh when that
+    // cannot give the same screen.
+    void _refreshTables(const QSet<QString> &tableIds);
+    WaiterTableCardInput _cardInput(const WaiterHomeRules::EvaluatedTable &t, bool isReady,
+                                    const QHash<QString, BilliardSession> &sessions,
+                                    const QHash<QString, QList<CartItem>> &lines,
+                                    const QString &symbol) const;
+    // Ready tickets the waiter may see (the bottom tab's badge), counted
+    // afresh, with who may see each kept by its table for _recountReadyOf.
+    int _readyTicketCount();
+    // The same after only these tables changed: their tickets looked at again.
+    int _recountReadyOf(const QList<QString> &tableIds);
     void _onClockTick();
     void _startClockTicker();
     void _applyCompact();
@@ -128,7 +149,30 @@ private:
     bool _isRefreshing = false;
     QTimer *_clockTimer = nullptr;
 
-    ZelvoCoalescedCall _refreshTurn{this, [this] { _refresh(); }};
+    // One refresh per turn of the event loop, never inside the notification.
+    ZelvoCoalescedCall _refreshTurn{this, [this] { _runPendingRefresh(); }};
+    // What the queued refresh must redo: everything, or these tables.
+    bool _pendingWhole = false;
+    QSet<QString> _pendingTables;
+
+    // What the last whole refresh showed of each table id (its first row).
+    struct ShownTable {
+        WaiterHomeRules::EvaluatedTable entry;
+        bool visible = false;
+        bool inGrid = false;
+        bool ready = false;
+    };
+    bool _shownValid = false;
+    QHash<QString, ShownTable> _shown;
+    // Ids held by more than one table: their changes take a whole refresh.
+    QSet<QString> _duplicateIds;
+    QHash<WaiterStatusFilter, int> _statusCounts;
+    int _count86 = 0;
+    int _myTablesCount = 0;
+    // The ready tickets (positions in the client's list) by the trimmed id of
+    // their table, and whether the waiter may see each.
+    QHash<QString, QList<std::pair<qsizetype, bool>>> _readyTickets;
+    int _readyCount = 0;
     bool _compact = false;
     qint64 _refreshedMinute = -1;
     QList<Floor> _shownFloors;

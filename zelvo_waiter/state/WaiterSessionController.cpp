@@ -190,16 +190,8 @@ TableAccessDecision WaiterSessionController::evaluateTableAccess(const Restauran
 bool WaiterSessionController::canViewKitchenOrder(const KitchenOrder &order) const {
     std::optional<RestaurantTable> table;
     const QString wantedId = order.tableId().value_or(QString()).trimmed();
-    if (!wantedId.isEmpty() && _client) {
-        // A const copy: iterating the getter's temporary would detach it (a deep copy).
-        const QList<RestaurantTable> tables = _client->tables();
-        for (const RestaurantTable &candidate : tables) {
-            if (candidate.id() == wantedId) {
-                table = candidate;
-                break;
-            }
-        }
-    }
+    // The first table with that id, through the state's index (no scan).
+    if (!wantedId.isEmpty() && _client) table = _client->tableById(wantedId);
     const TableAccessConfig config = _client ? _client->tableAccessConfig() : TableAccessConfig::defaults();
     return TableAccessPolicy::canViewKitchenOrder(config, hasPermission(QStringLiteral("accessAllTables")),
                                                   TableAccessPolicy::isElevatedRole(_roleLabel),

@@ -40,6 +40,9 @@ private slots:
         QTest::newRow("home_dark_compact_height") << QSize(900, 460) << true << "";
         QTest::newRow("home_light_covers") << QSize(1280, 800) << false << "covers";
         QTest::newRow("home_dark_pin") << QSize(1280, 800) << true << "pin";
+        // After tables changed one at a time: the cards redone alone.
+        QTest::newRow("home_light_wide_after_events") << QSize(1280, 800) << false << "events";
+        QTest::newRow("home_dark_narrow_after_events") << QSize(420, 800) << true << "events";
     }
     void screenshots() {
         QFETCH(QSize, size);
@@ -61,6 +64,17 @@ private slots:
             f.tap("covers_plus_btn");
             f.tap("covers_plus_btn");
             f.tap("covers_plus_btn");
+        } else if (extra == QLatin1String("events")) {
+            QJsonObject t1 = tableJson("t1", "f1", "T1", "occupied", 4);
+            t1.insert("waiter_name", "Amina Benali");
+            t1.insert("active_waiter_id", 12);
+            t1.insert("guest_count", 2);
+            t1.insert("seated_at", QDateTime::currentDateTime().addSecs(-5 * 60).toString(Qt::ISODate));
+            t1.insert("total_amount", 42);
+            f.master.push("TABLE_UPDATED", QJsonObject{{"table", t1}});
+            f.master.push("TABLE_UPDATED", QJsonObject{{"table", tableJson("t3", "f1", "T3", "free", 6)}});
+            QTRY_COMPARE(f.card("t3")->view().status, TableStatus::free);
+            QTRY_COMPARE(f.card("t1")->view().status, TableStatus::occupied);
         } else if (extra == QLatin1String("pin")) {
             QTest::mouseClick(f.card("t3"), Qt::LeftButton);
             QTRY_VERIFY(f.key("locked_table_manager_dialog"));

@@ -65,6 +65,7 @@ private slots:
         stores.setPref(WaiterLocale::_kLocale(), QStringLiteral(" ar "));
         ZelvoWaiterApp::Options options;
         options.client = stores.clientOptions();
+        options.updater.testRun = true;
         ZelvoWaiterApp app(options);
         QCOMPARE(app.localeHolder()->locale().name(), QStringLiteral("fr_FR"));
         app.show();

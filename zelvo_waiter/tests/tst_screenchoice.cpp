@@ -98,7 +98,7 @@ private slots:
     // typed survives every notification and every failed attempt.
     void onePairingScreenWhileTheLinkIsDown() {
         AppFixture f;
-        QWidget *screen = f.app->overlayHost()->rootPage();
+        QWidget *screen = f.app->screenPage();
         QVERIFY(screen);
         auto *ip = uitest::byKey<QLineEdit>(f.app.get(), "zelvo_pairing_ip_field");
         auto *port = uitest::byKey<QLineEdit>(f.app.get(), "zelvo_pairing_port_field");
@@ -117,7 +117,7 @@ private slots:
         QTRY_COMPARE(f.app->client()->connectionState(), State::discovering);
         // The screen choice runs on the turn after the notification.
         zelvotest::runQueuedCalls();
-        QCOMPARE(f.app->overlayHost()->rootPage(), screen);
+        QCOMPARE(f.app->screenPage(), screen);
         QCOMPARE(ip->text(), QStringLiteral("127.0.0.1"));
         QCOMPARE(port->text(), QStringLiteral("1"));
     }
@@ -208,13 +208,7 @@ private slots:
         FakeOpenTabs tabs(f.master);
         tabs.setTab("t2", 2, QJsonArray{tabLine("l1", 1, "Tajine", 1, 1, 20)});
         tabs.writeDelayMs = 300;
-        QVERIFY(f.connect(orderSnapshot()));
-        QTRY_COMPARE(f.app->currentScreen(), Screen::pin);
-        f.typePin(QStringLiteral("1234"));
-        QTRY_COMPARE(f.app->currentScreen(), Screen::home);
-        QTRY_VERIFY(f.card("t2"));
-        QTest::mouseClick(f.card("t2"), Qt::LeftButton);
-        QTRY_VERIFY(f.key("waiter_table_order_screen"));
+        QVERIFY(f.openTable(orderSnapshot(), "t2"));
         f.tap("dish_card_3");
         f.app->close();
         QVERIFY(f.app->isVisible());

@@ -3,9 +3,12 @@
 #include "utils/MapReader.h"
 
 #include <QJsonDocument>
+#include <QLocale>
 
 #include <simdjson.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -21,7 +24,8 @@ static_assert(sizeof(dom::array) <= sizeof(FieldValue::DomHandle));
 static_assert(sizeof(dom::object) <= sizeof(FieldValue::DomHandle));
 static_assert(sizeof(dom::array::iterator) <= sizeof(FieldValue::DomHandle));
 static_assert(std::is_trivially_copyable_v<dom::element> && std::is_trivially_copyable_v<dom::array> &&
-              std::is_trivially_copyable_v<dom::object> && std::is_trivially_copyable_v<dom::array::iterator>);
+              std::is_trivially_copyable_v<dom::object> &&
+              std::is_trivially_copyable_v<dom::array::iterator>);
 
 template <typename T> FieldValue::DomHandle handleOf(const T &t) {
     FieldValue::DomHandle h{};
@@ -262,24 +266,54 @@ QJsonArray FieldList::toJsonArray() const {
 FieldMap::FieldMap(const QJsonObject &o)
     : _qt(o) {}
 
+namespace {
+
+// Past this many keys the positions no longer fit a slot: such a map is scanned.
+constexpr qsizetype kMaxIndexedKeys = 0xFFFF;
+constexpr std::size_t kScannedKeys = 8;
+
+} // namespace
+
 FieldMap FieldMap::fromDom(const FieldValue::DomHandle &object) {
     FieldMap out;
     out._fromDocument = true;
     const auto o = fromHandle<dom::object>(object);
+    const std::size_t count = o.size();
+    // A handful of keys is scanned faster than it is indexed.
+    const bool indexed = count > kScannedKeys && count <= std::size_t(kMaxIndexedKeys);
+    if (indexed) {
+        qsizetype slotCount = 16;
+        while (slotCount < 2 * qsizetype(count)) slotCount *= 2;
+        out._slots.resize(slotCount);
+        std::fill(out._slots.begin(), out._slots.end(), quint16(0));
+    }
+    out._entries.reserve(qsizetype(count));
     for (auto it = o.begin(); it != o.end(); ++it) {
         const std::string_view key = it.key();
         out._entries.append(Entry{key.data(), key.size(), handleOf(it.value())});
+        if (indexed) out._index(out._entries.back(), out._entries.size() - 1);
     }
     return out;
 }
 
-const FieldMap::Entry *FieldMap::find(QLatin1StringView key) const {
-    const std::size_t n = std::size_t(key.size());
+void FieldMap::_index(const Entry &entry, qsizetype at) {
+    const quint32 mask = quint32(_slots.size() - 1);
+    for (quint32 i = keyHash(entry.key, entry.keySize) & mask;; i = (i + 1) & mask) {
+        quint16 &slot = _slots[i];
+        // A later duplicate takes the slot of the earlier one.
+        if (slot == 0 ||
+            sameKey(_entries[slot - 1].key, _entries[slot - 1].keySize, entry.key, entry.keySize)) {
+            slot = quint16(at + 1);
+            return;
+        }
+    }
+}
+
+const FieldMap::Entry *FieldMap::_scan(QLatin1StringView key) const {
     // From the end: the last of duplicate keys wins, as in Qt's reader.
     for (qsizetype i = _entries.size() - 1; i >= 0; --i) {
         const Entry &e = _entries[i];
-        if (e.keySize == n && (n == 0 || (e.key[0] == key.data()[0] && std::memcmp(e.key, key.data(), n) == 0)))
-            return &e;
+        if (sameKey(e.key, e.keySize, key.data(), std::size_t(key.size()))) return &e;
     }
     return nullptr;
 }
@@ -294,7 +328,7 @@ void FieldMap::setValue(QLatin1StringView key, const FieldValue &v) {
     _overrides.append({key, v});
 }
 
-FieldValue FieldMap::value(QLatin1StringView key) const {
+FieldValue FieldMap::_valueAside(QLatin1StringView key) const {
     for (const auto &o : _overrides) {
         if (o.first == key) return o.second;
     }
@@ -354,6 +388,89 @@ QJsonObject FieldMap::toJsonObjectWithout(std::initializer_list<QLatin1StringVie
     return out;
 }
 
+namespace {
+
+void appendJsonText(QByteArray &out, std::string_view utf8) {
+    static const char hex[] = "0123456789abcdef";
+    out += '"';
+    for (const char c : utf8) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (u < 0x20) {
+            out += "\\u00";
+            out += hex[u >> 4];
+            out += hex[u & 0xF];
+        } else {
+            out += c;
+        }
+    }
+    out += '"';
+}
+
+// A document value as JSON text that Qt's reader reads back as the value
+// toJsonValue gives: whole reals as integers, numbers beyond the signed range
+// as reals, reals in their shortest exact form, duplicates in their order.
+void appendJson(QByteArray &out, const FieldValue &v) {
+    using Kind = FieldValue::Kind;
+    switch (v.kind()) {
+    case Kind::missing:
+    case Kind::null:
+        out += "null";
+        return;
+    case Kind::boolean:
+        out += v.toBool() ? "true" : "false";
+        return;
+    case Kind::integer:
+        out += QByteArray::number(v.toInteger());
+        return;
+    case Kind::unsignedInteger:
+    case Kind::real:
+        out += QByteArray::number(v.toDouble(), 'g', QLocale::FloatingPointShortest);
+        return;
+    case Kind::text:
+        appendJsonText(out, v.utf8());
+        return;
+    case Kind::list: {
+        out += '[';
+        bool firstElement = true;
+        for (const FieldValue &e : v.toArray()) {
+            if (!firstElement) out += ',';
+            firstElement = false;
+            appendJson(out, e);
+        }
+        out += ']';
+        return;
+    }
+    case Kind::map:
+        out += v.toObject().toJsonTextWithout({});
+        return;
+    }
+}
+
+} // namespace
+
+QByteArray FieldMap::toJsonTextWithout(std::initializer_list<QLatin1StringView> keys) const {
+    if (!_fromDocument || !_overrides.isEmpty())
+        return QJsonDocument(toJsonObjectWithout(keys)).toJson(QJsonDocument::Compact);
+    QByteArray out;
+    out.reserve(qsizetype(_entries.size()) * 24 + 2);
+    out += '{';
+    bool firstField = true;
+    for (const Entry &e : _entries) {
+        const QLatin1StringView key(e.key, qsizetype(e.keySize));
+        if (std::find(keys.begin(), keys.end(), key) != keys.end()) continue;
+        if (!firstField) out += ',';
+        firstField = false;
+        appendJsonText(out, std::string_view(e.key, e.keySize));
+        out += ':';
+        appendJson(out, FieldValue::fromDom(e.value));
+    }
+    out += '}';
+    return out;
+}
+
 // ---- ParsedJson ----------------------------------------------------------------
 
 // A parser with its buffers, kept for the next document once this one is gone
@@ -369,13 +486,55 @@ std::vector<std::unique_ptr<ParsedJson::Slot>> &freeSlots() {
     return pool;
 }
 
+// A parser's buffers are about 14 times the largest document it has read. One
+// that grew past a few MB (a big snapshot) is not kept for the life of the
+// thread: it waits aside for another big document (a refresh storm reuses its
+// buffers rather than fault in fresh ones each time) and goes with the first
+// small document parsed once it has waited its while. At most a handful of
+// small ones are kept (a document and a nested text are alive at once).
+constexpr std::size_t kKeptParserCapacity = 4 * 1024 * 1024;
+constexpr std::size_t kKeptParsers = 4;
+
+struct BigParser {
+    std::unique_ptr<ParsedJson::Slot> slot;
+    std::chrono::steady_clock::time_point since;
+};
+
+BigParser &bigParser() {
+    thread_local BigParser big;
+    return big;
+}
+
+std::chrono::milliseconds &bigParserLinger() {
+    thread_local std::chrono::milliseconds linger{10000};
+    return linger;
+}
+
+void giveBack(std::unique_ptr<ParsedJson::Slot> slot) {
+    if (!slot) return;
+    if (slot->parser.capacity() > kKeptParserCapacity) {
+        bigParser() = {std::move(slot), std::chrono::steady_clock::now()};
+        return;
+    }
+    auto &pool = freeSlots();
+    if (pool.size() < kKeptParsers) pool.push_back(std::move(slot));
+}
+
 } // namespace
+
+std::size_t ParsedJson::keptParserCapacity() {
+    std::size_t total = bigParser().slot ? bigParser().slot->parser.capacity() : 0;
+    for (const auto &slot : freeSlots()) total += slot->parser.capacity();
+    return total;
+}
+
+void ParsedJson::setBigParserLinger(std::chrono::milliseconds linger) { bigParserLinger() = linger; }
 
 ParsedJson::ParsedJson() = default;
 ParsedJson::ParsedJson(ParsedJson &&) noexcept = default;
 ParsedJson &ParsedJson::operator=(ParsedJson &&o) noexcept {
     if (this != &o) {
-        if (_slot) freeSlots().push_back(std::move(_slot));
+        giveBack(std::move(_slot));
         _slot = std::move(o._slot);
         _reader = std::exchange(o._reader, Reader::none);
         _root = std::move(o._root);
@@ -385,14 +544,16 @@ ParsedJson &ParsedJson::operator=(ParsedJson &&o) noexcept {
     return *this;
 }
 
-ParsedJson::~ParsedJson() {
-    // At most a handful are alive at once (a document and a nested text).
-    if (_slot && freeSlots().size() < 4) freeSlots().push_back(std::move(_slot));
-}
+ParsedJson::~ParsedJson() { giveBack(std::move(_slot)); }
 
 namespace {
 
-std::unique_ptr<ParsedJson::Slot> takeSlot() {
+std::unique_ptr<ParsedJson::Slot> takeSlot(std::size_t size) {
+    BigParser &big = bigParser();
+    if (big.slot) {
+        if (size > kKeptParserCapacity) return std::move(big.slot);
+        if (std::chrono::steady_clock::now() - big.since >= bigParserLinger()) big.slot.reset();
+    }
     auto &pool = freeSlots();
     if (pool.empty()) return std::make_unique<ParsedJson::Slot>();
     std::unique_ptr<ParsedJson::Slot> s = std::move(pool.back());
@@ -410,7 +571,7 @@ simdjson::simdjson_result<dom::element> simdjsonParse(dom::parser &parser, QByte
 
 ParsedJson ParsedJson::parse(QByteArrayView bytes) {
     ParsedJson out;
-    out._slot = takeSlot();
+    out._slot = takeSlot(std::size_t(bytes.size()));
     const auto result = simdjsonParse(out._slot->parser, bytes);
     if (!result.error()) {
         const dom::element root = result.value_unsafe();
@@ -435,7 +596,7 @@ ParsedJson ParsedJson::parse(QByteArrayView bytes) {
 
 ParsedJson ParsedJson::parseValue(QByteArrayView bytes) {
     ParsedJson out;
-    out._slot = takeSlot();
+    out._slot = takeSlot(std::size_t(bytes.size()));
     const auto result = simdjsonParse(out._slot->parser, bytes);
     if (!result.error()) {
         out._reader = Reader::simdjson;
@@ -468,6 +629,11 @@ NestedJson::NestedJson(const FieldValue &text) {
     if (mapread::isAbsent(text)) return;
     if (!text.isDocumentView()) {
         _value = FieldValue(mapread::decodeJson(mapread::textForm(text)));
+        return;
+    }
+    // Most lines carry no options: their empty list needs no parser.
+    if (text.isString() && text.utf8() == std::string_view("[]")) {
+        _value = FieldValue(QJsonArray());
         return;
     }
     if (text.isString()) {

@@ -21,7 +21,9 @@
 #include <QString>
 #include <QVarLengthArray>
 
+#include <chrono>
 #include <cstddef>
+#include <cstring>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -33,16 +35,31 @@ class FieldMap;
 
 class FieldValue {
 public:
-    enum class Kind : unsigned char { missing, null, boolean, integer, unsignedInteger, real, text, list, map };
+    enum class Kind : unsigned char {
+        missing,
+        null,
+        boolean,
+        integer,
+        unsignedInteger,
+        real,
+        text,
+        list,
+        map
+    };
 
     FieldValue() = default;
     // The Qt adapter: the same rules over a value Qt's reader made.
     FieldValue(const QJsonValue &v); // NOLINT(google-explicit-constructor): an adapter by design
-    FieldValue(QJsonValue::Type t) : FieldValue(QJsonValue(t)) {} // NOLINT(google-explicit-constructor)
-    FieldValue(QJsonValueConstRef v) : FieldValue(QJsonValue(v)) {} // NOLINT(google-explicit-constructor)
-    FieldValue(const QJsonValueRef &v) : FieldValue(QJsonValue(v)) {} // NOLINT(google-explicit-constructor)
-    FieldValue(const QJsonObject &o) : FieldValue(QJsonValue(o)) {} // NOLINT(google-explicit-constructor)
-    FieldValue(const QJsonArray &a) : FieldValue(QJsonValue(a)) {} // NOLINT(google-explicit-constructor)
+    FieldValue(QJsonValue::Type t)
+        : FieldValue(QJsonValue(t)) {} // NOLINT(google-explicit-constructor)
+    FieldValue(QJsonValueConstRef v)
+        : FieldValue(QJsonValue(v)) {} // NOLINT(google-explicit-constructor)
+    FieldValue(const QJsonValueRef &v)
+        : FieldValue(QJsonValue(v)) {} // NOLINT(google-explicit-constructor)
+    FieldValue(const QJsonObject &o)
+        : FieldValue(QJsonValue(o)) {} // NOLINT(google-explicit-constructor)
+    FieldValue(const QJsonArray &a)
+        : FieldValue(QJsonValue(a)) {} // NOLINT(google-explicit-constructor)
 
     Kind kind() const { return _kind; }
 
@@ -110,7 +127,8 @@ private:
 class FieldList {
 public:
     FieldList() = default;
-    FieldList(QJsonArray a) : _qt(std::move(a)) {} // NOLINT(google-explicit-constructor): the Qt adapter
+    FieldList(QJsonArray a)
+        : _qt(std::move(a)) {} // NOLINT(google-explicit-constructor): the Qt adapter
     static FieldList fromDom(const FieldValue::DomHandle &array);
 
     qsizetype size() const;
@@ -141,8 +159,10 @@ private:
     std::optional<QJsonArray> _qt;
 };
 
-// The fields of a map as a key table, read in one walk: a lookup scans the
-// table, the last of duplicate keys wins, escaped keys match their text.
+// The fields of a map as a key table, read in one walk with a small hashed
+// index beside it: a lookup (present or absent key) probes a slot or two
+// rather than scanning every key. The last of duplicate keys wins, escaped
+// keys match their text.
 class FieldMap {
 public:
     FieldMap() = default;
@@ -150,7 +170,17 @@ public:
     static FieldMap fromDom(const FieldValue::DomHandle &object);
 
     // The value of a key; missing gives a missing value (null stays null).
-    FieldValue value(QLatin1StringView key) const;
+    FieldValue value(QLatin1StringView key) const {
+        if (!_overrides.isEmpty() || !_fromDocument) return _valueAside(key);
+        const Entry *e = find(key);
+        return e ? FieldValue::fromDom(e->value) : FieldValue();
+    }
+    // The same with null read as missing (mapread::get).
+    FieldValue presentValue(QLatin1StringView key) const {
+        FieldValue v = value(key);
+        if (v.isNull()) v = FieldValue();
+        return v;
+    }
     // True when the key is there, null included.
     bool contains(QLatin1StringView key) const;
     // Gives the key another value in this table only (the message is left as
@@ -163,6 +193,9 @@ public:
     QJsonObject toJsonObject() const;
     // The same without the given keys (a tab's header without its lines).
     QJsonObject toJsonObjectWithout(std::initializer_list<QLatin1StringView> keys) const;
+    // The same as compact JSON text: Qt's reader makes of it the map above,
+    // for a fraction of the cost of building that map now.
+    QByteArray toJsonTextWithout(std::initializer_list<QLatin1StringView> keys) const;
 
 private:
     struct Entry {
@@ -170,10 +203,49 @@ private:
         std::size_t keySize;
         FieldValue::DomHandle value;
     };
-    const Entry *find(QLatin1StringView key) const;
+    // Field names are short and mostly differ in length or in their first,
+    // middle or last letter; a literal key is hashed at each lookup, so a few
+    // letters it is.
+    static quint32 keyHash(const char *key, std::size_t size) {
+        if (size == 0) return 0;
+        const quint32 h = quint32(size) * 0x9E3779B1u ^ quint32(quint8(key[0])) * 0x85EBCA77u ^
+                          quint32(quint8(key[size / 2])) * 0xC2B2AE3Du ^
+                          quint32(quint8(key[size - 1])) * 0x27D4EB2Fu;
+        return h ^ (h >> 15);
+    }
+    static bool sameKey(const char *a, std::size_t aSize, const char *b, std::size_t bSize) {
+        if (aSize != bSize) return false;
+        if (aSize >= 8 && aSize <= 16) {
+            // Two overlapping words cover the whole key.
+            quint64 a0, b0, a1, b1;
+            std::memcpy(&a0, a, 8);
+            std::memcpy(&b0, b, 8);
+            std::memcpy(&a1, a + aSize - 8, 8);
+            std::memcpy(&b1, b + aSize - 8, 8);
+            return a0 == b0 && a1 == b1;
+        }
+        return aSize == 0 || (a[0] == b[0] && std::memcmp(a, b, aSize) == 0);
+    }
+    const Entry *find(QLatin1StringView key) const {
+        const std::size_t n = std::size_t(key.size());
+        if (_slots.isEmpty()) return _scan(key);
+        const quint32 mask = quint32(_slots.size() - 1);
+        for (quint32 at = keyHash(key.data(), n) & mask;; at = (at + 1) & mask) {
+            const quint16 slot = _slots[at];
+            if (slot == 0) return nullptr;
+            const Entry &e = _entries[slot - 1];
+            if (sameKey(e.key, e.keySize, key.data(), n)) return &e;
+        }
+    }
+    const Entry *_scan(QLatin1StringView key) const;
+    FieldValue _valueAside(QLatin1StringView key) const;
+    void _index(const Entry &entry, qsizetype at);
 
     bool _fromDocument = false;
     QVarLengthArray<Entry, 48> _entries;
+    // Open addressing over the entries: each slot holds an entry's position
+    // plus one (0 is empty); a power of two at least twice the key count.
+    QVarLengthArray<quint16, 128> _slots;
     QList<std::pair<QLatin1StringView, FieldValue>> _overrides;
     std::optional<QJsonObject> _qt;
 };
@@ -205,6 +277,14 @@ public:
     FieldValue root() const { return _root; }
     // Why Qt's reader refused the bytes, when neither reader took them.
     const QString &errorString() const { return _error; }
+
+    // The largest document that this thread's idle parsers can take without
+    // growing, added up (their buffers are about 14 times that).
+    static std::size_t keptParserCapacity();
+    // How long a parser that read a big document (past a few MB) waits for
+    // another before the first small document lets it go (10 s; tests
+    // shorten it).
+    static void setBigParserLinger(std::chrono::milliseconds linger);
 
     // A parser with its buffers (defined where simdjson is known).
     struct Slot;

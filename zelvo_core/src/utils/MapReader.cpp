@@ -5,6 +5,7 @@
 #include <QTimeZone>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 MapReadError::MapReadError(QAnyStringView field, const QString &expected)
@@ -240,6 +241,24 @@ bool settingsFlag(const FieldValue &v, bool def) {
     return def;
 }
 
+bool isAsciiText(QStringView text) {
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x80) return false;
+    }
+    return true;
+}
+
+bool equalsLoweredAscii(QStringView text, const char *name) {
+    const std::size_t n = std::strlen(name);
+    if (std::size_t(text.size()) != n) return false;
+    for (std::size_t i = 0; i < n; ++i) {
+        char16_t c = text[qsizetype(i)].unicode();
+        if (c >= u'A' && c <= u'Z') c = char16_t(c + (u'a' - u'A'));
+        if (c != char16_t(static_cast<unsigned char>(name[i]))) return false;
+    }
+    return true;
+}
+
 std::optional<QDateTime> parseIsoDateTime(const QString &text) {
     QString t = text.trimmed();
     if (t.isEmpty()) return std::nullopt;
@@ -331,19 +350,6 @@ QString trimmedTextOf(const QJsonObject &m, QLatin1StringView key) { return text
 QJsonValue get(const QJsonObject &m, QLatin1StringView key) {
     const QJsonValue v = m.value(key);
     return qtAbsent(v) ? QJsonValue(QJsonValue::Undefined) : v;
-}
-
-FieldValue get(const FieldMap &m, QLatin1StringView key) {
-    FieldValue v = m.value(key);
-    return isAbsent(v) ? FieldValue() : v;
-}
-
-FieldValue first(const FieldMap &m, std::initializer_list<QLatin1StringView> keys) {
-    for (const QLatin1StringView k : keys) {
-        FieldValue v = m.value(k);
-        if (!isAbsent(v)) return v;
-    }
-    return FieldValue();
 }
 
 QString trimmedTextOf(const FieldMap &m, QLatin1StringView key) { return textForm(get(m, key)).trimmed(); }

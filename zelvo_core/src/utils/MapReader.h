@@ -12,12 +12,14 @@
 #include <QJsonValue>
 #include <QLatin1StringView>
 #include <QString>
+#include <QStringView>
 
 #include "utils/FieldValue.h"
 
 #include <initializer_list>
 #include <optional>
 #include <stdexcept>
+#include <string_view>
 #include <utility>
 
 // Raised by a record reader when a field holds a value of the wrong kind.
@@ -132,18 +134,53 @@ QJsonValue orNull(const std::optional<qint64> &v);
 
 // --- enumerations -----------------------------------------------------------
 
+// True when every character of the text is ASCII: lower-casing and trimming
+// it are then byte-wise.
+bool isAsciiText(QStringView text);
+// The text equals the lower-case ASCII name once its letters A-Z are lowered.
+bool equalsLoweredAscii(QStringView text, const char *name);
+
 // Reads an enumeration by member name or alias: lower-cases the text (and trims
 // it when asked), compares it whole with the table, else gives def. Never fails.
+// An ASCII text (what the master sends) is compared in place, without
+// building its lower-cased copy.
 template <typename E>
 E enumFromText(const std::optional<QString> &text, bool trim,
                std::initializer_list<std::pair<const char *, E>> table, E def) {
     if (!text) return def;
+    if (isAsciiText(*text)) {
+        const QStringView t = trim ? QStringView(*text).trimmed() : QStringView(*text);
+        for (const auto &[name, member] : table) {
+            if (equalsLoweredAscii(t, name)) return member;
+        }
+        return def;
+    }
     QString t = text->toLower();
     if (trim) t = t.trimmed();
     for (const auto &[name, member] : table) {
         if (t == QLatin1String(name)) return member;
     }
     return def;
+}
+
+// The same reading of a field's value: a document's short ASCII text is
+// handed to the reader as a view on the stack, so that no QString is built
+// for a text that is only compared. Any other value goes as its text form.
+template <typename E> E enumFromField(const FieldValue &v, E (*fromText)(const std::optional<QString> &)) {
+    const std::string_view bytes = v.utf8();
+    if (v.isString() && v.isDocumentView() && bytes.size() <= 64) {
+        char16_t units[64];
+        bool ascii = true;
+        for (std::size_t i = 0; i < bytes.size() && ascii; ++i) {
+            const auto c = static_cast<unsigned char>(bytes[i]);
+            ascii = c < 0x80;
+            units[i] = char16_t(c);
+        }
+        if (ascii)
+            return fromText(
+                QString::fromRawData(reinterpret_cast<const QChar *>(units), qsizetype(bytes.size())));
+    }
+    return fromText(optText(v));
 }
 
 // --- integers of the floor plan -------------------------------------------
@@ -180,8 +217,14 @@ QJsonValue get(const QJsonObject &m, QLatin1StringView key);
 
 // The same over a record's key table, whichever reader made it: the one form
 // every record reader uses.
-FieldValue get(const FieldMap &m, QLatin1StringView key);
-FieldValue first(const FieldMap &m, std::initializer_list<QLatin1StringView> keys);
+inline FieldValue get(const FieldMap &m, QLatin1StringView key) { return m.presentValue(key); }
+inline FieldValue first(const FieldMap &m, std::initializer_list<QLatin1StringView> keys) {
+    for (const QLatin1StringView k : keys) {
+        FieldValue v = m.presentValue(k);
+        if (!v.isUndefined()) return v;
+    }
+    return FieldValue();
+}
 QString trimmedTextOf(const FieldMap &m, QLatin1StringView key);
 
 } // namespace mapread

@@ -120,7 +120,7 @@ public:
 
     // ---- Open tabs, by table id ----
     const QHash<QString, QList<CartItem>> &openTableItems() const { return _openTabs.items; }
-    const QHash<QString, QJsonObject> &openTabHeaders() const { return _openTabs.headers; }
+    const QHash<QString, QJsonObject> &openTabHeaders() const { return _openTabs.builtHeaders(); }
     const QHash<QString, qint64> &openTableVersions() const { return _openTabs.versions; }
     // The version stored for exactly this table id, or none.
     std::optional<qint64> openTableVersionFor(const QString &tableId) const;
@@ -165,9 +165,9 @@ public:
         return answered && held && *held > *answered;
     }
     void setTabHeader(const QString &tableId, QJsonObject header) {
-        _openTabs.headers.insert(tableId, std::move(header));
+        _openTabs.setHeader(tableId, std::move(header));
     }
-    void removeTabHeader(const QString &tableId) { _openTabs.headers.remove(tableId); }
+    void removeTabHeader(const QString &tableId) { _openTabs.removeHeader(tableId); }
     void clearUnreadableTabLines() { _openTabs.unreadableLines.clear(); }
 
 private:

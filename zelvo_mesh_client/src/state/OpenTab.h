@@ -2,6 +2,7 @@
 
 #include "models/orders/CartItem.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QJsonObject>
 #include <QList>
@@ -15,8 +16,10 @@ struct OpenTab {
     QList<CartItem> lines{};
     // Lines whose reader failed, kept as the master sent them.
     QList<QJsonObject> unreadableLines{};
-    // The tab without its lines.
+    // The tab without its lines; or, read from a message's bytes, the compact
+    // JSON text of it, made into a map only when someone asks for it.
     QJsonObject header{};
+    QByteArray headerText{};
     // None: the tab carried no usable version and keeps the one stored.
     std::optional<qint64> version{};
     // Versions of other tables the tab carried along.
@@ -26,9 +29,17 @@ struct OpenTab {
 // Every open tab, by table id.
 struct OpenTabs {
     QHash<QString, QList<CartItem>> items;
-    QHash<QString, QJsonObject> headers;
+    // Read through builtHeaders: a tab's header waits as text in headerTexts
+    // until the headers are asked for (few ever are; a snapshot has many tabs).
+    mutable QHash<QString, QJsonObject> headers;
+    mutable QHash<QString, QByteArray> headerTexts;
     QHash<QString, qint64> versions;
     QHash<QString, QList<QJsonObject>> unreadableLines;
+
+    // Every header as a map (the waiting texts read now).
+    const QHash<QString, QJsonObject> &builtHeaders() const;
+    void setHeader(const QString &tableId, QJsonObject header);
+    void removeHeader(const QString &tableId);
 
     // Stores the tab, then merges the versions it carried along.
     void put(OpenTab &&tab);

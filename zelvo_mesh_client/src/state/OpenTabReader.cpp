@@ -4,6 +4,8 @@
 
 #include "utils/MapReader.h"
 
+#include <QJsonDocument>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -91,7 +93,11 @@ std::optional<OpenTab> readOpenTab(const FieldMap &tab, const MasterState &state
     }
     if (source.isArray()) entry.lines = readCartLines(source.toArray(), state, &entry.unreadableLines);
 
-    entry.header = tab.toJsonObjectWithout({"items"_L1, "items_json"_L1});
+    if (tab.isDocumentView()) {
+        entry.headerText = tab.toJsonTextWithout({"items"_L1, "items_json"_L1});
+    } else {
+        entry.header = tab.toJsonObjectWithout({"items"_L1, "items_json"_L1});
+    }
     if (const auto version = mapread::integerOrIntegerText(mapread::get(tab, "tab_version"_L1));
         version && *version > 0) {
         entry.version = version;
@@ -105,9 +111,31 @@ std::optional<OpenTab> readOpenTab(const FieldMap &tab, const MasterState &state
 
 // ---- The store of open tabs ----------------------------------------------------------
 
+const QHash<QString, QJsonObject> &OpenTabs::builtHeaders() const {
+    for (auto it = headerTexts.cbegin(); it != headerTexts.cend(); ++it)
+        headers.insert(it.key(), QJsonDocument::fromJson(it.value()).object());
+    headerTexts.clear();
+    return headers;
+}
+
+void OpenTabs::setHeader(const QString &tableId, QJsonObject header) {
+    headerTexts.remove(tableId);
+    headers.insert(tableId, std::move(header));
+}
+
+void OpenTabs::removeHeader(const QString &tableId) {
+    headerTexts.remove(tableId);
+    headers.remove(tableId);
+}
+
 void OpenTabs::put(OpenTab &&tab) {
     items.insert(tab.tableId, std::move(tab.lines));
-    headers.insert(tab.tableId, std::move(tab.header));
+    if (tab.headerText.isEmpty()) {
+        setHeader(tab.tableId, std::move(tab.header));
+    } else {
+        headers.remove(tab.tableId);
+        headerTexts.insert(tab.tableId, std::move(tab.headerText));
+    }
     if (tab.unreadableLines.isEmpty()) {
         unreadableLines.remove(tab.tableId);
     } else {
@@ -120,7 +148,7 @@ void OpenTabs::put(OpenTab &&tab) {
 
 void OpenTabs::remove(const QString &tableId) {
     items.remove(tableId);
-    headers.remove(tableId);
+    removeHeader(tableId);
     versions.remove(tableId);
     unreadableLines.remove(tableId);
 }

@@ -9,6 +9,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -164,6 +165,9 @@ std::optional<StateChange> applySnapshotBytes(MasterState &state, QByteArrayView
 
 StateChange applySnapshotFields(MasterState &state, const FieldMap &snapshot) {
     StateChange change;
+    // A copy shares every list: the setters below drop the state's references
+    // and the old records stay with the copy, to be freed by the caller.
+    change.retired = std::make_shared<const MasterState>(state);
     if (const auto name = mapread::trimmedText(snapshot.value("store_name"_L1))) state.setStoreName(*name);
     if (const auto symbol = mapread::trimmedText(snapshot.value("currency_symbol"_L1)))
         state.setCurrencySymbol(*symbol);
@@ -244,15 +248,18 @@ QList<ModifierGroup> readModifierGroups(const FieldList &groups) {
     out.reserve(groups.size());
     for (const FieldValue &g : groups) {
         if (!g.isObject()) continue;
-        const FieldMap group = normalizeBoolInts(g.toObject(), {"is_required"_L1});
+        // In place: a key table is too big to go by value a thousand times.
+        FieldMap group = g.toObject();
+        normalizeBoolIntsIn(group, {"is_required"_L1});
         QList<ProductModifier> options;
         if (const FieldValue mods = group.value("modifiers"_L1); mods.isArray()) {
             const FieldList list = mods.toArray();
             options.reserve(list.size());
             for (const FieldValue &o : list) {
-                if (o.isObject())
-                    options.append(
-                        ProductModifier::fromFields(normalizeBoolInts(o.toObject(), {"is_default"_L1})));
+                if (!o.isObject()) continue;
+                FieldMap option = o.toObject();
+                normalizeBoolIntsIn(option, {"is_default"_L1});
+                options.append(ProductModifier::fromFields(option));
             }
         }
         out.append(ModifierGroup::fromFields(group, std::move(options)));
@@ -260,11 +267,15 @@ QList<ModifierGroup> readModifierGroups(const FieldList &groups) {
     return out;
 }
 
-FieldMap normalizeBoolInts(FieldMap map, std::initializer_list<QLatin1StringView> keys) {
+void normalizeBoolIntsIn(FieldMap &map, std::initializer_list<QLatin1StringView> keys) {
     for (const QLatin1StringView key : keys) {
         const FieldValue v = map.value(key);
         if (v.isBool()) map.setValue(key, QJsonValue(v.toBool() ? 1 : 0));
     }
+}
+
+FieldMap normalizeBoolInts(FieldMap map, std::initializer_list<QLatin1StringView> keys) {
+    normalizeBoolIntsIn(map, keys);
     return map;
 }
 

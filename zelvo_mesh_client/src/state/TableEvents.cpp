@@ -21,10 +21,14 @@ StateChange applyTableUpdated(MasterState &state, const FieldValue &payload) {
     if (mapread::textForm(tableMap.value("id"_L1)).isEmpty()) return {};
 
     const RestaurantTable table = RestaurantTable::fromFields(tableMap);
+    const bool known = state.tableIndexOf(table.id()) >= 0;
     state.upsertTable(table);
     // A table that comes back free has nothing waiting at the pass any more.
     if (table.status() == TableStatus::free) state.removeReadyAlert(table.id());
-    return {};
+    StateChange change;
+    // A new table moves the floor plan; a known one changed only itself.
+    if (known) change.onlyTables = QStringList{table.id()};
+    return change;
 }
 
 StateChange applyOpenTabUpdated(MasterState &state, const FieldValue &payload) {

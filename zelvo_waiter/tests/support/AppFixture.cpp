@@ -14,6 +14,11 @@ AppFixture::AppFixture(const AppSetup &setup) {
     ZelvoWaiterApp::Options options;
     options.client = stores.clientOptions();
     options.session.inactivityTimeout = setup.inactivity;
+    if (setup.updater) {
+        options.updater = *setup.updater;
+    } else {
+        options.updater.testRun = true;
+    }
     app = std::make_unique<ZelvoWaiterApp>(options);
     app->resize(setup.size);
     app->show();
@@ -34,19 +39,29 @@ bool AppFixture::login() {
 }
 
 void AppFixture::typePin(const QString &pin) const {
-    QWidget *screen = host()->rootPage();
+    QWidget *screen = app->screenPage();
     if (!screen) return;
     screen->setFocus();
     QTest::keyClicks(screen, pin);
     QTest::keyClick(screen, Qt::Key_Return);
 }
 
+bool AppFixture::openTable(const QJsonObject &snapshot, const QString &tableId) {
+    if (!connect(snapshot)) return false;
+    if (!QTest::qWaitFor([&] { return app->currentScreen() == ZelvoWaiterApp::Screen::pin; })) return false;
+    typePin(QStringLiteral("1234"));
+    if (!QTest::qWaitFor([&] { return app->currentScreen() == ZelvoWaiterApp::Screen::home && card(tableId); }))
+        return false;
+    QTest::mouseClick(card(tableId), Qt::LeftButton);
+    return QTest::qWaitFor([&] { return key(QStringLiteral("waiter_table_order_screen")) != nullptr; });
+}
+
 QString AppFixture::rootKey() const {
-    QWidget *root = host()->rootPage();
+    QWidget *root = app->screenPage();
     return root ? root->objectName() : QString();
 }
 
-WaiterHomeScreen *AppFixture::home() const { return qobject_cast<WaiterHomeScreen *>(host()->rootPage()); }
+WaiterHomeScreen *AppFixture::home() const { return qobject_cast<WaiterHomeScreen *>(app->screenPage()); }
 
 WaiterTableCard *AppFixture::card(const QString &tableId) const {
     WaiterHomeScreen *screen = home();

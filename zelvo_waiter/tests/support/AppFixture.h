@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 
 class WaiterHomeScreen;
 class WaiterTableCard;
@@ -23,6 +24,8 @@ struct AppSetup {
     std::chrono::milliseconds inactivity = std::chrono::seconds(300);
     bool dark = false;
     QSize size = QSize(1024, 720);
+    // The updater's; none: a test run (no scheduled check).
+    std::optional<ZelvoDesktopUpdater::Options> updater{};
 };
 
 // The app's real window, not started, beside a fake master that accepts
@@ -41,6 +44,9 @@ struct AppFixture {
     bool login();
     // Types the PIN on the PIN screen shown and presses Enter.
     void typePin(const QString &pin) const;
+    // Links to the fake master (whose snapshot is `snapshot`), logs in on the
+    // PIN screen and opens the order screen of `tableId` from the grid.
+    bool openTable(const QJsonObject &snapshot, const QString &tableId);
 
     ZelvoOverlayHost *host() const { return app->overlayHost(); }
     QString rootKey() const;

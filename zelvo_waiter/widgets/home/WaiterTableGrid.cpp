@@ -98,6 +98,26 @@ int WaiterTableGrid::setCards(const QList<WaiterTableCardInput> &inputs, const Q
     return changed;
 }
 
+bool WaiterTableGrid::updateCard(const WaiterTableCardInput &input, const QDateTime &now) {
+    const QString &id = input.table.id();
+    WaiterTableCard *card = _cards.value(id);
+    if (!card) return false;
+    const WaiterTableCardView view = WaiterTableCardView::from(input, now);
+    const bool changed = card->setView(view);
+    if (view.clockRunning) {
+        _running.insert(id, input);
+    } else {
+        _running.remove(id);
+    }
+    if (view.readyLook) {
+        _ready.insert(id);
+    } else {
+        _ready.remove(id);
+    }
+    _updatePulse();
+    return changed;
+}
+
 int WaiterTableGrid::refreshClocks(const QDateTime &now) {
     int changed = 0;
     for (auto it = _running.cbegin(); it != _running.cend(); ++it) {

@@ -47,6 +47,10 @@ public:
     // Shows these tables in this order. Returns how many cards got a new view
     // (and were repainted).
     int setCards(const QList<WaiterTableCardInput> &inputs, const QDateTime &now);
+    // Gives the card of an input's table its new view, the other cards and the
+    // order staying as they are; true when it was repainted. Nothing for a
+    // table that has no card.
+    bool updateCard(const WaiterTableCardInput &input, const QDateTime &now);
     // Recomputes only the cards with a running leisure clock; returns how many changed.
     int refreshClocks(const QDateTime &now);
     bool hasRunningClock() const { return !_running.isEmpty(); }

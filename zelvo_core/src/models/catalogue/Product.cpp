@@ -49,8 +49,20 @@ std::optional<QString> text(const FieldMap &m, QLatin1StringView key) { return o
 
 } // namespace
 
+namespace {
+
+const std::shared_ptr<const Product::Fields> &defaultFields() {
+    static const auto fields = std::make_shared<const Product::Fields>();
+    return fields;
+}
+
+} // namespace
+
+Product::Product()
+    : _f(defaultFields()) {}
+
 Product::Product(Fields fields)
-    : _f(std::move(fields)) {}
+    : _f(std::make_shared<const Fields>(std::move(fields))) {}
 
 Product Product::fromFields(const FieldMap &m) {
     Fields f;
@@ -88,40 +100,40 @@ Product Product::fromFields(const FieldMap &m) {
 
 QJsonObject Product::toMap() const {
     QJsonObject m;
-    m.insert(QStringLiteral("id"), _f.id);
-    m.insert(QStringLiteral("ref"), _f.ref);
-    m.insert(QStringLiteral("label"), _f.label);
-    m.insert(QStringLiteral("barcode"), orNull(_f.barcode));
-    m.insert(QStringLiteral("price_ttc"), _f.priceTtc);
-    m.insert(QStringLiteral("price_ht"), _f.priceHt);
-    m.insert(QStringLiteral("vat_rate"), _f.vatRate);
-    m.insert(QStringLiteral("cost_price_ht"), _f.costPriceHt);
-    m.insert(QStringLiteral("stock_reel"), _f.stockReel);
-    m.insert(QStringLiteral("is_service"), _f.isService);
-    m.insert(QStringLiteral("category"), _f.category);
-    m.insert(QStringLiteral("subcategory"), orNull(_f.subcategory));
-    m.insert(QStringLiteral("subsubcategory"), orNull(_f.subsubcategory));
-    m.insert(QStringLiteral("color_hex"), orNull(_f.colorHex));
-    m.insert(QStringLiteral("image_path"), orNull(_f.imagePath));
-    m.insert(QStringLiteral("supplier_id"), orNull(_f.supplierId));
-    m.insert(QStringLiteral("supplier_name"), orNull(_f.supplierName));
-    m.insert(QStringLiteral("warehouse_id"), orNull(_f.warehouseId));
-    m.insert(QStringLiteral("kitchen_station"), orNull(_f.kitchenStation));
-    m.insert(QStringLiteral("default_course"), orNull(_f.defaultCourse));
-    m.insert(QStringLiteral("is_86"), flagToInt(_f.is86));
-    m.insert(QStringLiteral("min_stock_alert"), _f.minStockAlert);
-    m.insert(QStringLiteral("price_wholesale"), _f.priceWholesale);
-    m.insert(QStringLiteral("pack_barcode"), orNull(_f.packBarcode));
-    m.insert(QStringLiteral("pack_qty"), _f.packQty);
-    m.insert(QStringLiteral("pack_price_ttc"), _f.packPriceTtc);
-    m.insert(QStringLiteral("track_imei"), flagToInt(_f.trackImei));
-    m.insert(QStringLiteral("track_lots"), flagToInt(_f.trackLots));
-    m.insert(QStringLiteral("has_variants"), flagToInt(_f.hasVariants));
+    m.insert(QStringLiteral("id"), _f->id);
+    m.insert(QStringLiteral("ref"), _f->ref);
+    m.insert(QStringLiteral("label"), _f->label);
+    m.insert(QStringLiteral("barcode"), orNull(_f->barcode));
+    m.insert(QStringLiteral("price_ttc"), _f->priceTtc);
+    m.insert(QStringLiteral("price_ht"), _f->priceHt);
+    m.insert(QStringLiteral("vat_rate"), _f->vatRate);
+    m.insert(QStringLiteral("cost_price_ht"), _f->costPriceHt);
+    m.insert(QStringLiteral("stock_reel"), _f->stockReel);
+    m.insert(QStringLiteral("is_service"), _f->isService);
+    m.insert(QStringLiteral("category"), _f->category);
+    m.insert(QStringLiteral("subcategory"), orNull(_f->subcategory));
+    m.insert(QStringLiteral("subsubcategory"), orNull(_f->subsubcategory));
+    m.insert(QStringLiteral("color_hex"), orNull(_f->colorHex));
+    m.insert(QStringLiteral("image_path"), orNull(_f->imagePath));
+    m.insert(QStringLiteral("supplier_id"), orNull(_f->supplierId));
+    m.insert(QStringLiteral("supplier_name"), orNull(_f->supplierName));
+    m.insert(QStringLiteral("warehouse_id"), orNull(_f->warehouseId));
+    m.insert(QStringLiteral("kitchen_station"), orNull(_f->kitchenStation));
+    m.insert(QStringLiteral("default_course"), orNull(_f->defaultCourse));
+    m.insert(QStringLiteral("is_86"), flagToInt(_f->is86));
+    m.insert(QStringLiteral("min_stock_alert"), _f->minStockAlert);
+    m.insert(QStringLiteral("price_wholesale"), _f->priceWholesale);
+    m.insert(QStringLiteral("pack_barcode"), orNull(_f->packBarcode));
+    m.insert(QStringLiteral("pack_qty"), _f->packQty);
+    m.insert(QStringLiteral("pack_price_ttc"), _f->packPriceTtc);
+    m.insert(QStringLiteral("track_imei"), flagToInt(_f->trackImei));
+    m.insert(QStringLiteral("track_lots"), flagToInt(_f->trackLots));
+    m.insert(QStringLiteral("has_variants"), flagToInt(_f->hasVariants));
     return m;
 }
 
 Product Product::copyWith(const Changes &changes) const {
-    Fields f = _f;
+    Fields f = *_f;
     if (changes.is86) f.is86 = *changes.is86;
     if (changes.label) f.label = *changes.label;
     if (changes.priceHt) f.priceHt = *changes.priceHt;

@@ -5,10 +5,15 @@
 #include <QJsonObject>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 // One catalogue item as the master describes it. Prices are tax included (TTC)
 // and excluded (HT); the HT price is the master's own, never derived here.
+//
+// Its fields are shared between copies (they never change after the
+// constructor): every order line holds its product, and copying one costs a
+// reference count, not 29 fields.
 class Product {
 public:
     // Every field, for building a product by name. What a builder leaves out is
@@ -57,8 +62,11 @@ public:
         std::optional<double> vatRate{};
     };
 
-    Product() = default;
+    Product();
     explicit Product(Fields fields);
+    // Copies only: a moved-from product must still read as a product.
+    Product(const Product &) = default;
+    Product &operator=(const Product &) = default;
 
     // Reads the master's map, with the ERP's second names (tva_tx, pmp,
     // fk_product_type). Prices and amounts also accept numeric text.
@@ -74,40 +82,40 @@ public:
     // pictures of the master ("assets/images/products/…"), which this terminal
     // does not have.
     static std::optional<QString> resolveImagePath(const std::optional<QString> &path);
-    std::optional<QString> effectiveImagePath() const { return resolveImagePath(_f.imagePath); }
+    std::optional<QString> effectiveImagePath() const { return resolveImagePath(_f->imagePath); }
 
-    const Fields &fields() const { return _f; }
+    const Fields &fields() const { return *_f; }
 
-    qint64 id() const { return _f.id; }
-    const QString &ref() const { return _f.ref; }
-    const QString &label() const { return _f.label; }
-    const std::optional<QString> &barcode() const { return _f.barcode; }
-    double priceTtc() const { return _f.priceTtc; }
-    double priceHt() const { return _f.priceHt; }
-    double vatRate() const { return _f.vatRate; }
-    double costPriceHt() const { return _f.costPriceHt; }
-    double stockReel() const { return _f.stockReel; }
-    qint64 isService() const { return _f.isService; }
-    const QString &category() const { return _f.category; }
-    const std::optional<QString> &subcategory() const { return _f.subcategory; }
-    const std::optional<QString> &subsubcategory() const { return _f.subsubcategory; }
-    const std::optional<QString> &colorHex() const { return _f.colorHex; }
-    const std::optional<QString> &imagePath() const { return _f.imagePath; }
-    const std::optional<qint64> &supplierId() const { return _f.supplierId; }
-    const std::optional<QString> &supplierName() const { return _f.supplierName; }
-    const std::optional<qint64> &warehouseId() const { return _f.warehouseId; }
-    const std::optional<QString> &kitchenStation() const { return _f.kitchenStation; }
-    const std::optional<QString> &defaultCourse() const { return _f.defaultCourse; }
-    bool is86() const { return _f.is86; }
-    double minStockAlert() const { return _f.minStockAlert; }
-    double priceWholesale() const { return _f.priceWholesale; }
-    const std::optional<QString> &packBarcode() const { return _f.packBarcode; }
-    double packQty() const { return _f.packQty; }
-    double packPriceTtc() const { return _f.packPriceTtc; }
-    bool trackImei() const { return _f.trackImei; }
-    bool trackLots() const { return _f.trackLots; }
-    bool hasVariants() const { return _f.hasVariants; }
+    qint64 id() const { return _f->id; }
+    const QString &ref() const { return _f->ref; }
+    const QString &label() const { return _f->label; }
+    const std::optional<QString> &barcode() const { return _f->barcode; }
+    double priceTtc() const { return _f->priceTtc; }
+    double priceHt() const { return _f->priceHt; }
+    double vatRate() const { return _f->vatRate; }
+    double costPriceHt() const { return _f->costPriceHt; }
+    double stockReel() const { return _f->stockReel; }
+    qint64 isService() const { return _f->isService; }
+    const QString &category() const { return _f->category; }
+    const std::optional<QString> &subcategory() const { return _f->subcategory; }
+    const std::optional<QString> &subsubcategory() const { return _f->subsubcategory; }
+    const std::optional<QString> &colorHex() const { return _f->colorHex; }
+    const std::optional<QString> &imagePath() const { return _f->imagePath; }
+    const std::optional<qint64> &supplierId() const { return _f->supplierId; }
+    const std::optional<QString> &supplierName() const { return _f->supplierName; }
+    const std::optional<qint64> &warehouseId() const { return _f->warehouseId; }
+    const std::optional<QString> &kitchenStation() const { return _f->kitchenStation; }
+    const std::optional<QString> &defaultCourse() const { return _f->defaultCourse; }
+    bool is86() const { return _f->is86; }
+    double minStockAlert() const { return _f->minStockAlert; }
+    double priceWholesale() const { return _f->priceWholesale; }
+    const std::optional<QString> &packBarcode() const { return _f->packBarcode; }
+    double packQty() const { return _f->packQty; }
+    double packPriceTtc() const { return _f->packPriceTtc; }
+    bool trackImei() const { return _f->trackImei; }
+    bool trackLots() const { return _f->trackLots; }
+    bool hasVariants() const { return _f->hasVariants; }
 
 private:
-    Fields _f;
+    std::shared_ptr<const Fields> _f;
 };

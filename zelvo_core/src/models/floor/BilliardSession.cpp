@@ -44,9 +44,9 @@ BilliardSession BilliardSession::fromFields(const FieldMap &m) {
     a.tableId = textOr(get(m, "table_id"_L1), a.tableId);
     a.tableName = textOr(get(m, "table_name"_L1), a.tableName);
     a.floorName = optText(get(m, "floor_name"_L1));
-    a.tableKind = TableKinds::fromString(optText(get(m, "table_kind"_L1)));
-    a.billingMode = BilliardBillingModes::fromString(optText(get(m, "billing_mode"_L1)));
-    a.status = BilliardSessionStatuses::fromString(optText(get(m, "status"_L1)));
+    a.tableKind = enumFromField(get(m, "table_kind"_L1), &TableKinds::fromString);
+    a.billingMode = enumFromField(get(m, "billing_mode"_L1), &BilliardBillingModes::fromString);
+    a.status = enumFromField(get(m, "status"_L1), &BilliardSessionStatuses::fromString);
     // A session without a readable start is taken as started now (the Args default).
     if (auto started = dateTime(get(m, "started_at"_L1))) a.startedAt = *started;
     a.pausedAt = dateTime(get(m, "paused_at"_L1));

@@ -13,12 +13,12 @@ RestaurantTable RestaurantTable::fromFields(const FieldMap &m) {
     a.floorId = textOr(get(m, "floor_id"_L1), a.floorId);
     a.numberOrName = textOr(get(m, "number_or_name"_L1), a.numberOrName);
     a.seats = integerOr(get(m, "seats"_L1), a.seats, "seats"_L1);
-    a.shape = TableShapes::fromString(optText(get(m, "shape"_L1)));
+    a.shape = enumFromField(get(m, "shape"_L1), &TableShapes::fromString);
     a.posX = numberOr(get(m, "pos_x"_L1), a.posX, "pos_x"_L1);
     a.posY = numberOr(get(m, "pos_y"_L1), a.posY, "pos_y"_L1);
     a.width = numberOr(get(m, "width"_L1), a.width, "width"_L1);
     a.height = numberOr(get(m, "height"_L1), a.height, "height"_L1);
-    a.status = TableStatuses::fromString(optText(get(m, "status"_L1)));
+    a.status = enumFromField(get(m, "status"_L1), &TableStatuses::fromString);
     a.activeOrderId = optText(get(m, "active_order_id"_L1));
     a.activeOrderNumber = optText(get(m, "active_order_number"_L1));
     a.waiterName = optText(get(m, "waiter_name"_L1));
@@ -29,15 +29,17 @@ RestaurantTable RestaurantTable::fromFields(const FieldMap &m) {
     a.totalAmount = numberOr(get(m, "total_amount"_L1), a.totalAmount, "total_amount"_L1);
     a.guestCount = integerOr(get(m, "guest_count"_L1), a.guestCount, "guest_count"_L1);
     a.notes = optText(get(m, "notes"_L1));
-    a.tableKind = TableKinds::fromString(optText(get(m, "table_kind"_L1)));
-    a.billiardBillingMode = BilliardBillingModes::fromString(optText(get(m, "billiard_billing_mode"_L1)));
+    a.tableKind = enumFromField(get(m, "table_kind"_L1), &TableKinds::fromString);
+    a.billiardBillingMode =
+        enumFromField(get(m, "billiard_billing_mode"_L1), &BilliardBillingModes::fromString);
     a.hourlyRate = numberOr(get(m, "hourly_rate"_L1), a.hourlyRate, "hourly_rate"_L1);
     a.nightHourlyRate = numberOr(get(m, "night_hourly_rate"_L1), a.nightHourlyRate, "night_hourly_rate"_L1);
     a.perGameRate = numberOr(get(m, "per_game_rate"_L1), a.perGameRate, "per_game_rate"_L1);
-    a.relayType = BilliardRelayTypes::fromString(optText(get(m, "relay_type"_L1)));
+    a.relayType = enumFromField(get(m, "relay_type"_L1), &BilliardRelayTypes::fromString);
     a.relayHost = optText(get(m, "relay_host"_L1));
     a.relayChannel = integerOr(get(m, "relay_channel"_L1), a.relayChannel, "relay_channel"_L1);
-    a.relayTriggerMode = BilliardRelayTriggerModes::fromString(optText(get(m, "relay_trigger_mode"_L1)));
+    a.relayTriggerMode =
+        enumFromField(get(m, "relay_trigger_mode"_L1), &BilliardRelayTriggerModes::fromString);
     return RestaurantTable(std::move(a));
 }
 

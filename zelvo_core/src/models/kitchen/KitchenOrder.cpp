@@ -21,7 +21,7 @@ KitchenOrder KitchenOrder::fromFields(const FieldMap &m) {
     a.tableName = optText(get(m, "table_name"_L1));
     a.floorName = optText(get(m, "floor_name"_L1));
     a.serverName = textOr(get(m, "server_name"_L1), a.serverName);
-    a.status = KitchenStatuses::fromString(optText(get(m, "status"_L1)));
+    a.status = enumFromField(get(m, "status"_L1), &KitchenStatuses::fromString);
     const FieldValue items = get(m, "items"_L1);
     if (items.isArray()) {
         for (const FieldValue &e : items.toArray()) {

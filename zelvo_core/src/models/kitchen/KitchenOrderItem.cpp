@@ -33,11 +33,11 @@ KitchenOrderItem KitchenOrderItem::fromFields(const FieldMap &m) {
     a.productRef = textOr(get(m, "product_ref"_L1), a.productRef);
     a.productLabel = textOr(get(m, "product_label"_L1), a.productLabel);
     a.quantity = numberOr(get(m, "quantity"_L1), a.quantity, "quantity"_L1);
-    a.course = CourseTypes::fromString(optText(get(m, "course"_L1)));
-    a.status = KitchenStatuses::fromString(optText(get(m, "status"_L1)));
+    a.course = enumFromField(get(m, "course"_L1), &CourseTypes::fromString);
+    a.status = enumFromField(get(m, "status"_L1), &KitchenStatuses::fromString);
     a.modifiers = readModifiers(get(m, "modifiers_json"_L1));
     a.notes = optText(get(m, "notes"_L1));
-    a.station = KitchenStations::fromString(optText(get(m, "station"_L1)));
+    a.station = enumFromField(get(m, "station"_L1), &KitchenStations::fromString);
     a.preparedAt = dateTime(get(m, "prepared_at"_L1));
     return KitchenOrderItem(std::move(a));
 }

@@ -107,7 +107,7 @@ CartItem::CartItem(Product product, double quantity, Args args)
 
 CartItem CartItem::fromFields(const FieldMap &m, const Product &product) {
     Args a;
-    a.discountType = DiscountTypes::fromString(optText(get(m, "discount_type"_L1)));
+    a.discountType = enumFromField(get(m, "discount_type"_L1), &DiscountTypes::fromString);
     const std::optional<double> vatRate = optNumber(get(m, "vat_rate"_L1), "vat_rate"_L1);
     a.vatRateOverride = optNumber(get(m, "vat_rate_override"_L1), "vat_rate_override"_L1);
     a.selectedModifiers = readModifiers(get(m, "modifiers_json"_L1));
@@ -123,7 +123,7 @@ CartItem CartItem::fromFields(const FieldMap &m, const Product &product) {
     a.discountPercent = numberOr(get(m, "discount_percent"_L1), 0, "discount_percent"_L1);
     a.discountAmount = numberOr(get(m, "discount_amount"_L1), 0, "discount_amount"_L1);
     a.note = optText(get(m, "note"_L1));
-    a.course = CourseTypes::fromString(optText(get(m, "course"_L1)));
+    a.course = enumFromField(get(m, "course"_L1), &CourseTypes::fromString);
     a.sentToKitchenQty = numberOr(get(m, "sent_to_kitchen_qty"_L1), 0, "sent_to_kitchen_qty"_L1);
     a.isHeld = flagOneOrTrue(get(m, "is_held"_L1));
     a.seatNumber = optInteger(get(m, "seat_number"_L1), "seat_number"_L1);
