@@ -93,12 +93,7 @@ struct HomeWindow {
     WaiterHomeScreen *screen = nullptr;
 
     explicit HomeWindow(Restaurant &r = restaurant()) {
-        auto *layout = new QVBoxLayout(&window);
-        layout->setContentsMargins(0, 0, 0, 0);
-        host = new ZelvoOverlayHost(&window);
-        layout->addWidget(host);
-        WaiterPalette::applyTheme(&window, false, false);
-        host->setColors(WaiterPalette::overlayColors(false));
+        host = waitertest::fillWithHost(window, false);
         WaiterHomeScreen::Options options;
         // The pulse of the ready bands repaints on its own timer; it is not
         // what an event costs.

@@ -3,6 +3,7 @@
 // cues, the theme and the height; and pictures of it for a person to look at.
 #include "RecordingCueBackend.h"
 #include "UiTestKit.h"
+#include "WaiterTestKit.h"
 #include "ZelvoButton.h"
 #include "ZelvoOverlayHost.h"
 #include "theme/WaiterPalette.h"
@@ -57,14 +58,10 @@ QList<ModifierGroup> groups() {
 
 struct SheetWindow {
     QWidget window;
-    ZelvoOverlayHost *host = new ZelvoOverlayHost(&window);
+    ZelvoOverlayHost *host = nullptr;
 
     explicit SheetWindow(QSize size = QSize(1280, 800), bool dark = false) {
-        auto *layout = new QVBoxLayout(&window);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(host);
-        WaiterPalette::applyTheme(&window, dark, false);
-        host->setColors(WaiterPalette::overlayColors(dark));
+        host = waitertest::fillWithHost(window, dark);
         auto *root = new QLabel(QStringLiteral("Table 4"));
         host->setRootPage(root);
         window.resize(size);

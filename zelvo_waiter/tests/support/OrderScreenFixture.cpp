@@ -97,12 +97,7 @@ OrderScreenFixture::OrderScreenFixture(const QString &tableId, QSize size, bool 
     session = std::make_unique<WaiterSessionController>(client.get(), options);
     if (loginThroughMaster(master, *session)) return;
 
-    auto *layout = new QVBoxLayout(&window);
-    layout->setContentsMargins(0, 0, 0, 0);
-    host = new ZelvoOverlayHost(&window);
-    layout->addWidget(host);
-    WaiterPalette::applyTheme(&window, dark, false);
-    host->setColors(WaiterPalette::overlayColors(dark));
+    host = fillWithHost(window, dark);
     host->setRootPage(new QWidget);
     window.resize(size);
     window.show();

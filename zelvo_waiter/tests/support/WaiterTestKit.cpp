@@ -2,7 +2,10 @@
 
 #include "FakeMasterAnswers.h"
 
+#include "theme/WaiterPalette.h"
+
 #include <QJsonArray>
+#include <QVBoxLayout>
 
 #include <QTest>
 
@@ -56,6 +59,16 @@ QVariant Stores::pref(const QString &key) const {
 
 bool connectClient(FakeMaster &master, ZelvoSatelliteClient &client, const QJsonObject &snapshot) {
     return fakemaster::connectClient(master, client, fakemaster::authOk({.snapshot = snapshot}));
+}
+
+ZelvoOverlayHost *fillWithHost(QWidget &window, bool dark) {
+    auto *layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *host = new ZelvoOverlayHost(&window);
+    layout->addWidget(host);
+    WaiterPalette::applyTheme(&window, dark, false);
+    host->setColors(WaiterPalette::overlayColors(dark));
+    return host;
 }
 
 QString waiterAuthPath() { return QStringLiteral("/api/waiter/auth"); }
