@@ -4,6 +4,7 @@
 #include "requests/OutboxReplayTimer.h"
 
 #include "DebugCapture.h"
+#include "TestLoop.h"
 #include "async/OneShotResult.h"
 
 #include <QTest>
@@ -61,7 +62,7 @@ private slots:
         // No replay starts any more; the one still waiting ends.
         timer->dispose();
         outbox.answerReplay();
-        drainEvents();
+        zelvotest::drainEvents();
         timer.reset();
     }
 

@@ -136,16 +136,7 @@ void ZelvoWaiterApp::_onSessionChanged() {
 }
 
 void ZelvoWaiterApp::_scheduleRebuild() {
-    if (_disposed || _rebuildQueued) return;
-    _rebuildQueued = true;
-    // One rebuild per turn of the event loop, never inside a notification.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            _rebuildQueued = false;
-            _rebuild();
-        },
-        Qt::QueuedConnection);
+    if (!_disposed) _rebuildTurn.schedule();
 }
 
 void ZelvoWaiterApp::_rebuild() {

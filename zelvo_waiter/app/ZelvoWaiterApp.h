@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ZelvoCoalescedCall.h"
 #include "ZelvoDesktopUpdater.h"
 #include "ZelvoSatelliteClient.h"
 #include "state/WaiterSessionController.h"
@@ -82,7 +83,7 @@ private:
     WaiterActivityFilter *_activityFilter = nullptr;
     Screen _screen = Screen::none;
     bool _wasLoggedIn = false;
-    bool _rebuildQueued = false;
+    ZelvoCoalescedCall _rebuildTurn{this, [this] { _rebuild(); }};
     bool _disposed = false;
     // The window waits for the last writes started by the closing pages.
     bool _closeAfterWrites = false;

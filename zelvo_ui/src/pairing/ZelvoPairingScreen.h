@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ZelvoCoalescedCall.h"
 #include "link/PairingPayload.h"
 #include "models/link/DiscoveredMasterPos.h"
 
@@ -110,7 +111,7 @@ private:
     std::optional<QString> _scanStatus;
     bool _connecting = false;
     bool _pinPanelShown = false;
-    bool _refreshQueued = false;
+    ZelvoCoalescedCall _refreshTurn{this, [this] { _refresh(); }};
     bool _disposed = false;
 
     // Layout.
