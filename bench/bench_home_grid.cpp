@@ -10,6 +10,7 @@
 //   bench_home_grid --scales=1,2,4 [--rounds=N]  one event at each scale, the
 //       restaurants side by side in one process and measured in turn within
 //       each round; medians over the rounds.
+#include "BenchSummary.h"
 #include "SyntheticRestaurant.h"
 
 #include "FakeMaster.h"
@@ -37,10 +38,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
-#include <map>
 #include <memory>
-#include <string>
 #include <vector>
 
 namespace {
@@ -95,12 +93,7 @@ struct HomeWindow {
     WaiterHomeScreen *screen = nullptr;
 
     explicit HomeWindow(Restaurant &r = restaurant()) {
-        auto *layout = new QVBoxLayout(&window);
-        layout->setContentsMargins(0, 0, 0, 0);
-        host = new ZelvoOverlayHost(&window);
-        layout->addWidget(host);
-        WaiterPalette::applyTheme(&window, false, false);
-        host->setColors(WaiterPalette::overlayColors(false));
+        host = waitertest::fillWithHost(window, false);
         WaiterHomeScreen::Options options;
         // The pulse of the ready bands repaints on its own timer; it is not
         // what an event costs.
@@ -256,34 +249,8 @@ int runScales(const QList<int> &scales, int rounds) {
     return 0;
 }
 
-// Takes "--name=value" out of the arguments; empty when absent.
-QString takeOption(int &argc, char **argv, const char *name) {
-    const std::size_t n = std::strlen(name);
-    for (int i = 1; i < argc; ++i) {
-        if (std::strncmp(argv[i], name, n) != 0 || argv[i][n] != '=') continue;
-        const QString value = QString::fromLocal8Bit(argv[i] + n + 1);
-        for (int j = i; j < argc - 1; ++j) argv[j] = argv[j + 1];
-        --argc;
-        return value;
-    }
-    return QString();
-}
-
 BENCHMARK(BM_HomeFirstPaint)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(30);
 BENCHMARK(BM_TableUpdatedToRepaint)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(400);
-
-class SummaryReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run> &runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
-            const double perUnit = benchmark::GetTimeUnitMultiplier(run.time_unit);
-            nanos[run.run_name.function_name] = run.GetAdjustedRealTime() / perUnit * 1e9;
-        }
-    }
-    std::map<std::string, double> nanos;
-};
 
 } // namespace
 
@@ -293,7 +260,7 @@ int main(int argc, char **argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ZelvoUiSetup::prepareApplication();
-    const QString scalesText = takeOption(argc, argv, "--scales");
+    const QString scalesText = zelvobench::takeOption(argc, argv, "--scales");
     if (!scalesText.isEmpty()) {
         QList<int> scales;
         for (const QString &part : scalesText.split(u',', Qt::SkipEmptyParts)) {
@@ -301,19 +268,14 @@ int main(int argc, char **argv) {
             if (n >= 1 && n <= 16) scales.append(n);
         }
         if (scales.isEmpty()) scales.append(1);
-        const int rounds = std::max(5, takeOption(argc, argv, "--rounds").toInt());
+        const int rounds = std::max(5, zelvobench::takeOption(argc, argv, "--rounds").toInt());
         return runScales(scales, rounds);
     }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    SummaryReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    zelvobench::SummaryReporter reporter;
+    if (!zelvobench::runBenchmarks(argc, argv, reporter)) return 1;
     // The client and the master go while the application still runs.
     theRestaurant.reset();
-    const auto at = [&](const char *name) {
-        const auto it = reporter.nanos.find(name);
-        return it == reporter.nanos.end() ? 0.0 : it->second;
-    };
+    const auto at = [&](const char *name) { return reporter.nanos(name); };
     std::printf("\nHome screen, %d tables on %d floors, 1280 x 800 offscreen (%d cards on the grid)\n",
                 kShape.tables, kShape.floors, lastCardCount);
     std::printf("%-40s %12s %10s\n", "figure", "time", "target");

@@ -20,6 +20,7 @@
 //       within each round and the medians printed.
 // Both end with the peak memory (VmHWM) of a re-apply either way, each in a
 // child process of its own, since a process's peak only grows.
+#include "BenchSummary.h"
 #include "SyntheticRestaurant.h"
 
 #include "link/EventDispatcher.h"
@@ -41,9 +42,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <memory>
-#include <string>
 #include <vector>
 
 namespace {
@@ -190,20 +189,6 @@ BENCHMARK(BM_OpenTabUpdated)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_KitchenOrderBumped)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_KitchenOrderNew)->Unit(benchmark::kMicrosecond);
 
-// Keeps the real time per iteration of every run, in nanoseconds.
-class SummaryReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run> &runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
-            const double perUnit = benchmark::GetTimeUnitMultiplier(run.time_unit);
-            nanos[run.run_name.function_name] = run.GetAdjustedRealTime() / perUnit * 1e9;
-        }
-    }
-    std::map<std::string, double> nanos;
-};
-
 // ---- Peak memory --------------------------------------------------------------------
 
 // The peak resident memory of this process, in MB (VmHWM: it starts afresh
@@ -264,11 +249,8 @@ void printHeader(const Restaurant &r, int scale) {
     std::printf("%-36s %12s %16s %10s\n", "figure", "time", "ratio", "target");
 }
 
-void printSummary(const std::map<std::string, double> &nanos) {
-    const auto at = [&](const char *name) {
-        const auto it = nanos.find(name);
-        return it == nanos.end() ? 0.0 : it->second;
-    };
+void printSummary(const zelvobench::SummaryReporter &reporter) {
+    const auto at = [&](const char *name) { return reporter.nanos(name); };
     const double parse = at("BM_SnapshotParse");
     if (parse <= 0) return;
     const Restaurant &r = restaurant();
@@ -430,20 +412,6 @@ void printAcrossScales(const std::vector<ScaleFigures> &all) {
     std::printf("targets: ms per MB within 0.85-1.15 x; events flat (about 1 x)\n");
 }
 
-// Takes "--name=value" out of the arguments; empty when absent.
-QString takeOption(int &argc, char **argv, const char *name, bool *present = nullptr) {
-    const std::size_t n = std::strlen(name);
-    for (int i = 1; i < argc; ++i) {
-        if (std::strncmp(argv[i], name, n) != 0 || (argv[i][n] != '=' && argv[i][n] != '\0')) continue;
-        const QString value = argv[i][n] == '=' ? QString::fromLocal8Bit(argv[i] + n + 1) : QString();
-        for (int j = i; j < argc - 1; ++j) argv[j] = argv[j + 1];
-        --argc;
-        if (present) *present = true;
-        return value;
-    }
-    return QString();
-}
-
 QList<int> scalesFrom(const QString &text) {
     QList<int> out;
     for (const QString &part : text.split(u',', Qt::SkipEmptyParts)) {
@@ -460,26 +428,24 @@ int main(int argc, char **argv) {
     // As the app does: local date-times without a system call each.
     LocalZone::pinSystemZone();
     QCoreApplication app(argc, argv);
-    const QList<int> scales = scalesFrom(takeOption(argc, argv, "--scale"));
+    const QList<int> scales = scalesFrom(zelvobench::takeOption(argc, argv, "--scale"));
     bool peakChild = false;
-    const QString peakPath = takeOption(argc, argv, "--peak-rss", &peakChild);
+    const QString peakPath = zelvobench::takeOption(argc, argv, "--peak-rss", &peakChild);
     if (peakChild) {
         printPeakOfReapply(peakPath.toLatin1().constData(), scales.front());
         return 0;
     }
     bool interleaved = false;
-    const QString rounds = takeOption(argc, argv, "--interleaved", &interleaved);
+    const QString rounds = zelvobench::takeOption(argc, argv, "--interleaved", &interleaved);
     if (interleaved) {
         printAcrossScales(runInterleaved(scales, std::max(5, rounds.toInt())));
         printPeaks(scales.front());
         return 0;
     }
     gScale = scales.front();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    SummaryReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    printSummary(reporter.nanos);
+    zelvobench::SummaryReporter reporter;
+    if (!zelvobench::runBenchmarks(argc, argv, reporter)) return 1;
+    printSummary(reporter);
     benchmark::Shutdown();
     return 0;
 }

@@ -8,6 +8,7 @@
 //
 // Targets: tap to line <= 2 ms; keystroke to refiltered catalogue <= 8 ms;
 // set menu tapped to picker shown <= 30 ms.
+#include "BenchSummary.h"
 #include "FakeMaster.h"
 #include "FakeOpenTabs.h"
 #include "OrderScreenFixture.h"
@@ -35,9 +36,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
 #include <memory>
-#include <string>
 
 namespace {
 
@@ -93,8 +92,7 @@ waitertest::OrderScreenFixture &screen() {
 
 // Writes the note and waits for the master's answer: off the measured path.
 void writeNote(waitertest::OrderScreenFixture &f) {
-    auto run = uitest::start(f.screen->_syncItemsToMaster());
-    for (int i = 0; i < 2000 && !run.done(); ++i) QTest::qWait(1);
+    [[maybe_unused]] const bool written = zelvotest::waitForEnd(uitest::start(f.screen->_syncItemsToMaster()), 2000);
 }
 
 void BM_DishTapToLine(benchmark::State &state) {
@@ -212,34 +210,16 @@ BENCHMARK(BM_SearchKeystroke)->Unit(benchmark::kMicrosecond)->UseManualTime()->I
 BENCHMARK(BM_ModifierSheetTapToShown)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(60);
 BENCHMARK(BM_ComboTapToPicker)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(60);
 
-class SummaryReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run> &runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
-            const double perUnit = benchmark::GetTimeUnitMultiplier(run.time_unit);
-            nanos[run.run_name.function_name] = run.GetAdjustedRealTime() / perUnit * 1e9;
-        }
-    }
-    std::map<std::string, double> nanos;
-};
-
 } // namespace
 
 int main(int argc, char **argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ZelvoUiSetup::prepareApplication();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    SummaryReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    zelvobench::SummaryReporter reporter;
+    if (!zelvobench::runBenchmarks(argc, argv, reporter)) return 1;
     theScreen.reset();
-    const auto at = [&](const char *name) {
-        const auto it = reporter.nanos.find(name);
-        return it == reporter.nanos.end() ? 0.0 : it->second;
-    };
+    const auto at = [&](const char *name) { return reporter.nanos(name); };
     std::printf("\nOrder screen, %d products in %d categories, %d-line note, 1280 x 800 offscreen\n", kProducts,
                 kCategories, kNoteLines);
     std::printf("%-40s %12s %10s\n", "figure", "time", "target");

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 
+namespace SatelliteConnectionStates {
+Q_NAMESPACE
 // The state of the link to the master, which every screen follows.
 enum class SatelliteConnectionState {
     disconnected,    // no link and nothing under way (also after every failed attempt)
@@ -11,10 +14,11 @@ enum class SatelliteConnectionState {
     pairingRequired, // the master wants a pairing code, or refused the one given
     revoked,         // the master revoked this device
 };
+Q_ENUM_NS(SatelliteConnectionState)
 
-namespace SatelliteConnectionStates {
 // The member name ("pairingRequired").
 QString name(SatelliteConnectionState state);
 // "SatelliteConnectionState." followed by the member name.
 QString text(SatelliteConnectionState state);
 } // namespace SatelliteConnectionStates
+using SatelliteConnectionStates::SatelliteConnectionState;

@@ -190,18 +190,6 @@ private:
     }
 };
 
-// Runs a coroutine to its end (QTRY style, no nested loop); none when it did not end in time.
-template <typename T> std::optional<T> runToEnd(QCoro::Task<T> &&task, int limitMs = 20000) {
-    const auto started = start(std::move(task));
-    for (int waited = 0; waited < limitMs && !started.done(); waited += 5) QTest::qWait(5);
-    if (!started.done()) return std::nullopt;
-    return started.value();
-}
-
-inline bool runToEnd(QCoro::Task<> &&task, int limitMs = 20000) {
-    const auto started = start(std::move(task));
-    for (int waited = 0; waited < limitMs && !started.done(); waited += 5) QTest::qWait(5);
-    return started.done();
-}
+using zelvotest::runToEnd;
 
 } // namespace testkit

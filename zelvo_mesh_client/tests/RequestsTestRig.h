@@ -48,17 +48,9 @@ struct RequestsRig {
 
     void useMaster(const FakeMaster &master) { context.baseUrl = master.baseUrl().toString(); }
 
-    // Runs a coroutine to its end (QTRY style, no nested loop); false when it did not end.
-    template <typename T> static std::optional<T> run(QCoro::Task<T> &&task, int limitMs = 20000) {
-        const auto started = start(std::move(task));
-        for (int waited = 0; waited < limitMs && !started.done(); waited += 5) QTest::qWait(5);
-        if (!started.done()) return std::nullopt;
-        return started.value();
-    }
-    static bool run(QCoro::Task<> &&task, int limitMs = 20000) {
-        const auto started = start(std::move(task));
-        for (int waited = 0; waited < limitMs && !started.done(); waited += 5) QTest::qWait(5);
-        return started.done();
+    // Runs a coroutine to its end (no nested loop); none or false when it did not end.
+    template <typename T> static auto run(QCoro::Task<T> &&task, int limitMs = 20000) {
+        return zelvotest::runToEnd(std::move(task), limitMs);
     }
 
     std::optional<RpcOutcome> post(const QString &route, const QJsonObject &body, RpcOptions options = {}) {

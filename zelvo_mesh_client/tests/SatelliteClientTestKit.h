@@ -6,8 +6,10 @@
 
 #include "DebugCapture.h"
 #include "FakeMaster.h"
+#include "FakeMasterLink.h"
 #include "LinkTestAccess.h"
 #include "RecordingParts.h"
+#include "TestLoop.h"
 #include "ZelvoSatelliteClient.h"
 #include "ClientPreferences.h"
 #include "InMemorySecureStore.h"
@@ -26,18 +28,7 @@
 
 namespace testkit {
 
-// Short waits so that failure paths finish quickly; a heartbeat that never
-// ticks unless a test asks for one.
-inline ZelvoSatelliteClient::Timings fastTimings() {
-    ZelvoSatelliteClient::Timings t;
-    t.authDeadline = std::chrono::milliseconds(1500);
-    t.requestDeadline = std::chrono::milliseconds(1500);
-    t.wsConnectLimit = std::chrono::milliseconds(1500);
-    t.heartbeatInterval = std::chrono::hours(1);
-    t.pongTimeout = std::chrono::hours(2);
-    t.wsCloseGrace = std::chrono::milliseconds(300);
-    return t;
-}
+using fakemaster::fastTimings;
 
 // A temporary preference file and an in-memory secure store for one client,
 // and the recording fakes of the parts it is handed.
@@ -89,71 +80,39 @@ struct Stores {
     bool hasPref(const QString &key) const { return settings()->contains(key); }
 };
 
-// The result of a coroutine started without a nested event loop; QTRY_* on done().
-template <typename T> struct Started {
-    std::shared_ptr<std::optional<T>> result = std::make_shared<std::optional<T>>();
-    bool done() const { return result->has_value(); }
-    const T &value() const { return **result; }
-};
-
-template <typename T> QCoro::Task<> collect(QCoro::Task<T> task, std::shared_ptr<std::optional<T>> out) {
-    *out = co_await task;
-}
-
-template <typename T> Started<T> start(QCoro::Task<T> &&task) {
-    Started<T> started;
-    [[maybe_unused]] auto runner = collect(std::move(task), started.result);
-    return started;
-}
-
 // A write's status alone, for a test that starts one of several writes in one place.
 template <typename Answer> QCoro::Task<WriteStatus> statusOf(QCoro::Task<WriteResult<Answer>> write) {
     const WriteResult<Answer> result = co_await write;
     co_return result.status;
 }
-
-inline QCoro::Task<> collectVoid(QCoro::Task<> task, std::shared_ptr<std::optional<bool>> out) {
-    co_await task;
-    *out = true;
-}
-
-inline Started<bool> start(QCoro::Task<> &&task) {
-    Started<bool> started;
-    [[maybe_unused]] auto runner = collectVoid(std::move(task), started.result);
-    return started;
-}
-
 using ::DebugCapture;
-using ::drainEvents;
+using zelvotest::drainEvents;
+using zelvotest::start;
+using zelvotest::Started;
 
 } // namespace testkit
 
 namespace testkit {
 
-// A client authenticated with the fake master, its event stream open.
+// A client made with `options`, authenticated with the fake master (which
+// answers `authAnswer`), its event stream open; none when the link did not
+// come up.
+inline std::unique_ptr<ZelvoSatelliteClient>
+connectedClient(FakeMaster &master, ZelvoSatelliteClient::Options options,
+                const QJsonObject &authAnswer = fakemaster::authOk()) {
+    auto client = std::make_unique<ZelvoSatelliteClient>(std::move(options));
+    if (!fakemaster::connectClient(master, *client, authAnswer)) return nullptr;
+    return client;
+}
+
+// The same with the stores and the recording parts, and that lease.
 inline std::unique_ptr<ZelvoSatelliteClient>
 connectedClient(FakeMaster &master, const Stores &stores,
                 ZelvoSatelliteClient::Timings timings = fastTimings(),
                 const FakeLease &lease = fakemaster::validLease()) {
-    master.on("POST", "/api/mesh/auth").json(200, fakemaster::authOk({.lease = lease}));
-    auto client = std::make_unique<ZelvoSatelliteClient>(stores.options(timings));
-    const auto run = start(client->connectToMaster(master.host(), master.port()));
-    for (int i = 0; i < 250 && !run.done(); ++i) QTest::qWait(20);
-    if (!run.done() || !run.value()) return nullptr;
-    return client;
+    return connectedClient(master, stores.options(timings), fakemaster::authOk({.lease = lease}));
 }
 
-// Waits until the client has handled every frame pushed so far: frames are
-// handled in order, so once the answer to a PING comes back, the frames before
-// it are done.
-inline bool settleFrames(FakeMaster &master) {
-    const int before = master.wsReceivedCount(QStringLiteral("PONG"));
-    master.pushRaw(QStringLiteral(R"({"event":"PING"})"));
-    for (int i = 0; i < 250; ++i) {
-        if (master.wsReceivedCount(QStringLiteral("PONG")) > before) return true;
-        QTest::qWait(10);
-    }
-    return false;
-}
+using fakemaster::settleFrames;
 
 } // namespace testkit

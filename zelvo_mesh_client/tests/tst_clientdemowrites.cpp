@@ -39,10 +39,7 @@ KitchenOrder ticketOf(const Client &c, const QString &id) {
     return KitchenOrder();
 }
 
-template <typename T> T await(Started<T> run) {
-    for (int i = 0; i < 500 && !run.done(); ++i) QTest::qWait(5);
-    return run.done() ? run.value() : T{};
-}
+template <typename T> T await(Started<T> run) { return zelvotest::waitForEnd(run, 2500) ? run.value() : T{}; }
 
 WaiterPayConfig payEnabled() { return WaiterPayConfig().copyWith({.waiterPayEnabled = true}); }
 

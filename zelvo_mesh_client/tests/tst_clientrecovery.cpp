@@ -25,12 +25,7 @@ class TestClientRecovery : public QObject {
 
     static std::unique_ptr<Client> connect(FakeMaster &master, const Stores &stores,
                                            Client::Timings timings) {
-        master.on("POST", "/api/mesh/auth").json(200, fakemaster::authOk());
-        auto client = std::make_unique<Client>(stores.ownParts(timings));
-        const auto run = start(client->connectToMaster(master.host(), master.port()));
-        for (int i = 0; i < 250 && !run.done(); ++i) QTest::qWait(20);
-        if (!run.done() || !run.value()) return nullptr;
-        return client;
+        return connectedClient(master, stores.ownParts(timings));
     }
 
 private slots:
@@ -91,8 +86,12 @@ private slots:
             const auto run = start(client->disconnect());
             QTRY_VERIFY(run.done());
         }
-        // Longer than the first step: a retry would have run by now.
-        QTest::qWait(700);
+        // The first retry was due one step after the drop: its time has come
+        // and gone, and no connect started (it would be under way at once).
+        QVERIFY(zelvotest::letTimersFire(300ms));
+        QCOMPARE(client->connectionState(),
+                 revoked ? SatelliteConnectionState::revoked : SatelliteConnectionState::disconnected);
+        QCOMPARE(fakemaster::requestsInFlight(*client), 0);
         QCOMPARE(master.requestCount("POST", "/api/mesh/auth"), 1);
     }
 

@@ -51,12 +51,8 @@ struct Live {
     std::unique_ptr<QSignalSpy> changed;
 
     bool connect() {
-        if (!master.isListening()) return false;
-        master.on("POST", "/api/mesh/auth").json(200, fakemaster::authOk({.snapshot = snapshot()}));
-        client = std::make_unique<Client>(stores.options());
-        const auto run = start(client->connectToMaster(master.host(), master.port()));
-        for (int i = 0; i < 250 && !run.done(); ++i) QTest::qWait(20);
-        if (!run.done() || !run.value()) return false;
+        client = connectedClient(master, stores.options(), fakemaster::authOk({.snapshot = snapshot()}));
+        if (!client) return false;
         changed = std::make_unique<QSignalSpy>(client.get(), &Client::changed);
         return true;
     }

@@ -304,7 +304,8 @@ private slots:
         discovery->stop();
         QDateTime longAgo = QDateTime::currentDateTime().addDays(-1);
         masters.put(master("10.0.0.1", 8089, "A").copyWith({.discoveredAt = longAgo}));
-        QTest::qWait(100);
+        // Five prune periods: a timer still running would have pruned.
+        QVERIFY(zelvotest::letTimersFire(100ms));
         QCOMPARE(masters.size(), 1);
         QCOMPARE(changes, 2);
     }

@@ -245,8 +245,7 @@ private slots:
               QStringLiteral("C:\\caisse\\images\\tajine.png"),
               QStringLiteral("http://other.example/x/tajine.png")})
             QCOMPARE(h.service->resolveMediaPath(key), local);
-        for (const QString &line : DebugCapture::lines())
-            QVERIFY(!line.contains(QString::fromLatin1(kLease)));
+        QCOMPARE(debug.lineContaining(QString::fromLatin1(kLease)), QString());
     }
 
     void nameWithBlankIsEncodedOnTheWire() {
@@ -302,8 +301,7 @@ private slots:
         // The https address was used as it is, not put after the master's base URL.
         QVERIFY(!QFileInfo::exists(h.inFolder(QStringLiteral("tls.png"))));
         QVERIFY(debug.containsText(QStringLiteral("[ZelvoMediaCache] Download failed for tls.png: ")));
-        for (const QString &line : DebugCapture::lines())
-            QVERIFY(!line.contains(QString::fromLatin1(kLease)));
+        QCOMPARE(debug.lineContaining(QString::fromLatin1(kLease)), QString());
     }
 
     // What lies in the folder before a run, and whether the run fetches it again.

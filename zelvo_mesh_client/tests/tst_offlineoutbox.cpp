@@ -258,11 +258,7 @@ private slots:
         QVERIFY(!stores.hasPref(storeKey));
         QVERIFY(!stores.secure->contains(storeKey));
         QVERIFY(debug.anyLineStartsWith(QStringLiteral("[ZelvoSatelliteClient] ") + firstLine));
-        const auto memoryLines = std::count_if(
-            DebugCapture::lines().cbegin(), DebugCapture::lines().cend(), [](const QString &line) {
-                return line.contains(QStringLiteral("queued writes will not survive a restart"));
-            });
-        QCOMPARE(memoryLines, 1);
+        QCOMPARE(debug.countContaining(QStringLiteral("queued writes will not survive a restart")), 1);
         // A store that could not be read is never written (it may hold an outbox this run did not see);
         // one that refused a write is tried again at the next change.
         const int operations = stores.secure->operationCount();

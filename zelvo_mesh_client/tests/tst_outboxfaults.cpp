@@ -170,9 +170,7 @@ void TestOutboxFaults::moreWritesThanTheOutboxHolds() {
             QVERIFY(isQueued(rig.post(bumpPath(i), bumpBody(i), queueable)));
             if (i >= 50) expected << QStringLiteral("bump-%1").arg(i);
         }
-        evictions =
-            std::count_if(DebugCapture::lines().cbegin(), DebugCapture::lines().cend(),
-                          [](const QString &l) { return l.contains("Offline outbox full (200 entries)"); });
+        evictions = debug.countContaining(QStringLiteral("Offline outbox full (200 entries)"));
     }
     QCOMPARE(evictions, 50);
     QCOMPARE(rig.outbox->size(), 200);

@@ -5,6 +5,7 @@
 
 #include "DebugCapture.h"
 #include "OneShotResult.h"
+#include "TestLoop.h"
 
 #include <QTest>
 
@@ -61,7 +62,7 @@ private slots:
         // No replay starts any more; the one still waiting ends.
         timer->dispose();
         outbox.answerReplay();
-        drainEvents();
+        zelvotest::drainEvents();
         timer.reset();
     }
 

@@ -101,7 +101,8 @@ private slots:
         scheduler->scheduleReconnect();
         QCOMPARE(scheduler->lastDelay(), 3 * step);
         QTRY_COMPARE(link->connects.size(), 1);
-        QTest::qWait(int(10 * step.count()));
+        // The one timer fired once; a connect that succeeded arms nothing.
+        QVERIFY(!scheduler->isWaiting());
         QCOMPARE(link->connects.size(), 1);
     }
 
@@ -154,10 +155,10 @@ private slots:
             QTRY_COMPARE(link->connects.size(), 2);
             QCOMPARE(attemptsAtSecond, 2);
         } else {
+            // The scripted connect ends at once: the retry has decided.
             QTRY_COMPARE(link->connects.size(), 1);
-            QTest::qWait(int(10 * step.count()));
-            QCOMPARE(link->connects.size(), 1);
             QVERIFY(!scheduler->isWaiting());
+            QCOMPARE(link->connects.size(), 1);
         }
     }
 
@@ -183,9 +184,10 @@ private slots:
         if (what == "disposed") link->disposed = true;
         if (what == "connected") link->state = State::connected;
 
-        QTest::qWait(int(10 * step.count()));
+        // A timer still armed fires and its retry finds it has nothing to do.
+        QTRY_VERIFY(!scheduler->isWaiting());
+        zelvotest::runQueuedCalls();
         QVERIFY(link->connects.isEmpty());
-        QVERIFY(!scheduler->isWaiting());
     }
 
     void retryUsesTheAddressOfSchedulingAndThePortOfFiring() {
@@ -242,9 +244,9 @@ private slots:
             QTRY_COMPARE(link->connects.size(), 3);
             QCOMPARE(attemptsAtThird, 3);
         } else {
-            QTest::qWait(int(10 * step.count()));
-            QCOMPARE(link->connects.size(), 2);
+            // The failover answered at once: the retry has ended.
             QVERIFY(!scheduler->isWaiting());
+            QCOMPARE(link->connects.size(), 2);
         }
         QCOMPARE(debug.containsText("Standby failover failed: standby went away"), outcome == "throw");
     }

@@ -72,9 +72,8 @@ class TestSubnetScan : public QObject {
     }
 
     QList<DiscoveredMasterPos> scanToEnd() {
-        auto run = testkit::start(scanner->scanLocalSubnet());
-        for (int i = 0; i < 1000 && !run.done(); ++i) QTest::qWait(10);
-        return run.done() ? run.value() : QList<DiscoveredMasterPos>{DiscoveredMasterPos()};
+        return zelvotest::runToEnd(scanner->scanLocalSubnet(), 10000)
+            .value_or(QList<DiscoveredMasterPos>{DiscoveredMasterPos()});
     }
 
 private slots:
@@ -259,8 +258,10 @@ private slots:
 
         auto run = testkit::start(scanner->scanLocalSubnet());
         QTRY_COMPARE(held(), 32);
-        QTest::qWait(50);
-        QCOMPARE(held(), 32);
+        // Every probe sent is a reply of the scanner's manager from the start:
+        // 32 of them, so host 33 was not asked.
+        zelvotest::runQueuedCalls();
+        QCOMPARE(fakemaster::requestsInFlight(*http), 32);
         QCOMPARE(others.back()->requestCount("GET", "/api/health"), 0);
 
         // Hosts 1 to 32 answer; host 7 is a master.

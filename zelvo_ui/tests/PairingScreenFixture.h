@@ -8,6 +8,7 @@
 #include "FakeAnnouncer.h"
 #include "FakeMaster.h"
 #include "FakeMasterAnswers.h"
+#include "FakeMasterLink.h"
 #include "FocusableMasterCard.h"
 #include "PairingButton.h"
 #include "PairingTextField.h"
@@ -31,12 +32,8 @@ clientOptions(const QTemporaryDir &dir, std::shared_ptr<InMemorySecureStore> sec
     ZelvoSatelliteClient::Options o;
     o.settingsFile = dir.filePath(QStringLiteral("prefs.ini"));
     o.secureStore = std::move(secure);
-    o.timings.authDeadline = std::chrono::milliseconds(1500);
-    o.timings.requestDeadline = std::chrono::milliseconds(1500);
-    o.timings.wsConnectLimit = std::chrono::milliseconds(1500);
-    o.timings.heartbeatInterval = std::chrono::hours(1);
-    o.timings.pongTimeout = std::chrono::hours(2);
-    o.timings.wsCloseGrace = std::chrono::milliseconds(300);
+    o.timings = fakemaster::fastTimings();
+    o.mediaCacheFolder = dir.filePath(QStringLiteral("media"));
     o.udpPort = 0;
     o.udpBindAddress = QHostAddress(QHostAddress::LocalHost);
     o.localAddresses = [] { return QStringList{}; };
@@ -77,7 +74,7 @@ struct PairingFixture {
     }
 
     // Lets the queued refresh run.
-    static void settle() { QTest::qWait(20); }
+    static void settle() { zelvotest::runQueuedCalls(); }
 
     template <typename W = QWidget> W *key(const QString &name) const {
         return uitest::byKey<W>(&window, name);
@@ -129,7 +126,7 @@ struct PairingFixture {
     }
     // Waits until no attempt runs.
     bool idle() const {
-        for (int i = 0; i < 300 && screen->isBusy(); ++i) QTest::qWait(10);
+        [[maybe_unused]] const bool ended = QTest::qWaitFor([this] { return !screen->isBusy(); }, 3000);
         settle();
         return !screen->isBusy();
     }
@@ -139,8 +136,7 @@ struct PairingFixture {
             co_await c->startDiscovery();
             co_return true;
         }(client.get()));
-        for (int i = 0; i < 100 && client->discoveryListenPort() == 0; ++i) QTest::qWait(5);
-        if (client->discoveryListenPort() == 0) return false;
+        if (!QTest::qWaitFor([this] { return client->discoveryListenPort() != 0; }, 500)) return false;
         FakeAnnouncer announcer(client->discoveryListenPort());
         return announcer.send(announcement);
     }

@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -85,7 +84,6 @@ int indexOfCall(const InstallPlace &place, const QString &prefix) {
 class TestInstallScript : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
 
     void installSteps_data() {
         QTest::addColumn<QStringList>("faults");  // "name" or "name=content"

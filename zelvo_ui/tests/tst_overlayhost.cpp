@@ -186,7 +186,9 @@ private slots:
         sheet->setDismissible(false);
         auto run = start(w.host->showSheet<int>(sheet));
         QTest::keyClick(w.window.focusWidget(), Qt::Key_Escape);
-        QTest::qWait(20);
+        // A dismissal ends the sheet inside the key press.
+        QVERIFY(!sheet->isFinished());
+        zelvotest::runQueuedCalls();
         QVERIFY(!run.done());
         sheet->finish(6);
         QTRY_VERIFY(run.done());

@@ -1,12 +1,12 @@
 // The pairing screen's actions, driven through its real widgets offscreen,
 // against the real link client and the fake master on 127.0.0.1.
+#include "DebugCapture.h"
 #include "DiscoveryPulseDot.h"
 #include "PairingScreenFixture.h"
 #include "ReducedMotion.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QLoggingCategory>
 #include <QTest>
 
 using namespace pairingtest;
@@ -26,29 +26,11 @@ QString withPort(QString text, quint16 port) {
     return text.replace(QStringLiteral("%PORT%"), QString::number(port));
 }
 
-// Catches the debug lines written while it lives.
-struct LogCapture {
-    static inline QStringList *lines = nullptr;
-    QStringList captured;
-    QtMessageHandler previous;
-    LogCapture() {
-        lines = &captured;
-        previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &text) {
-            if (lines) lines->append(text);
-        });
-    }
-    ~LogCapture() {
-        qInstallMessageHandler(previous);
-        lines = nullptr;
-    }
-};
-
 } // namespace
 
 class TestPairingScreen : public QObject {
     Q_OBJECT
 private slots:
-    void init() { QLoggingCategory::setFilterRules(QStringLiteral("zelvo.*.debug=true")); }
     void cleanup() {
         ReducedMotion::instance().setAnimationsDisabled(false);
         uitest::drainEvents();
@@ -210,7 +192,7 @@ private slots:
     void codePanelDigits() {
         QFETCH(QString, typed);
         QFETCH(bool, sent);
-        LogCapture log;
+        DebugCapture log;
         PairingFixture f;
         f.master.on("POST", "/api/mesh/auth")
             .json(403, fakemaster::refusal(QStringLiteral("PAIRING_REQUIRED"),
@@ -240,9 +222,8 @@ private slots:
         QTRY_COMPARE(f.authRequests(), 2);
         QCOMPARE(f.lastAuth().value("pairing_code").toString(), typed);
         QTRY_COMPARE(f.client->connectionState(), State::connected);
-        for (const QString &line : std::as_const(log.captured))
-            QVERIFY2(!line.contains(typed), qPrintable(line));
-        QVERIFY(!log.captured.isEmpty());
+        QCOMPARE(log.lineContaining(typed), QString());
+        QVERIFY(!DebugCapture::lines().isEmpty());
     }
 
     // The panel latches: a failed attempt after the code was asked keeps it until "Annuler", which
@@ -317,7 +298,9 @@ private slots:
             QCOMPARE(f.textOf(QStringLiteral("zelvo_pairing_pin_title")),
                      QStringLiteral("Appairage sécurisé · Le <i>Zinc</i>"));
             QVERIFY(f.codeField()->hasFocus());
-            QTest::qWait(50);
+            // A connect takes the link at once: nothing is under way.
+            QVERIFY(!f.screen->isBusy());
+            QCOMPARE(fakemaster::requestsInFlight(*f.client), 0);
             QCOMPARE(f.authRequests(), 0);
             return;
         }

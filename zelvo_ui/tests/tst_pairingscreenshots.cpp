@@ -37,7 +37,8 @@ private slots:
             auto run = uitest::start(f.client->connectToMaster(f.master.host(), f.master.port()));
             QTRY_VERIFY(run.done());
         }
-        QTest::qWait(150); // card frames and the refresh settle
+        // The card frames and the refresh have settled.
+        QVERIFY(zelvotest::letTimersFire(std::chrono::milliseconds(150)));
         const QImage picture = f.window.grab().toImage();
         QVERIFY(!picture.isNull());
         QDir().mkpath(QStringLiteral(ZELVO_SCREENSHOT_DIR));

@@ -10,7 +10,6 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QProgressBar>
-#include <QStandardPaths>
 #include <QVBoxLayout>
 
 using namespace updatetest;
@@ -73,7 +72,6 @@ struct HostWindow {
 class TestUpdateHost : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
     void cleanup() { uitest::drainEvents(); }
 
     void pillFollowsTheOffer() {

@@ -5,7 +5,6 @@
 
 #include <QSettings>
 #include <QSignalSpy>
-#include <QStandardPaths>
 #include <QTimer>
 
 #include <memory>
@@ -35,7 +34,6 @@ void fireOnce(QTimer *timer) {
 class TestUpdaterCheck : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
 
     void builtInValues() {
         const ZelvoDesktopUpdater updater;

@@ -7,7 +7,6 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QSignalSpy>
-#include <QStandardPaths>
 
 using namespace updatetest;
 using Answer = FakeUpdateServer::Answer;
@@ -31,7 +30,6 @@ QByteArray readAll(const QString &path) {
 class TestUpdaterDownload : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
 
     void verifiedDownload() {
         UpdaterFixture f;

@@ -6,7 +6,6 @@
 #include "UpdaterFixture.h"
 
 #include <QFile>
-#include <QStandardPaths>
 
 using namespace updatetest;
 
@@ -22,7 +21,6 @@ QString readText(const QString &path) {
 class TestUpdaterRestart : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
 
     void wholeUpdate() {
         UpdaterFixture f;

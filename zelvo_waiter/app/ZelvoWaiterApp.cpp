@@ -135,16 +135,7 @@ void ZelvoWaiterApp::_onSessionChanged() {
 }
 
 void ZelvoWaiterApp::_scheduleRebuild() {
-    if (isDisposed() || _rebuildQueued) return;
-    _rebuildQueued = true;
-    // One rebuild per turn of the event loop, never inside a notification.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            _rebuildQueued = false;
-            _rebuild();
-        },
-        Qt::QueuedConnection);
+    if (!isDisposed()) _rebuildTurn.schedule();
 }
 
 void ZelvoWaiterApp::_rebuild() {

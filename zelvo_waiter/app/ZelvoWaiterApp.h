@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ZelvoCoalescedCall.h"
 #include "ZelvoDesktopUpdater.h"
 #include "ZelvoSatelliteClient.h"
 #include "state/WaiterSessionController.h"
@@ -83,7 +84,7 @@ private:
     WaiterActivityFilter *_activityFilter = nullptr;
     Screen _screen = Screen::none;
     bool _wasLoggedIn = false;
-    bool _rebuildQueued = false;
+    ZelvoCoalescedCall _rebuildTurn{this, [this] { _rebuild(); }};
     // The window waits for the last writes started by the closing pages.
     bool _closeAfterWrites = false;
     std::optional<bool> _appliedDark;

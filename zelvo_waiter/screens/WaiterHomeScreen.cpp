@@ -258,22 +258,17 @@ void WaiterHomeScreen::_onClientChanged() {
 }
 
 void WaiterHomeScreen::_scheduleRefresh() {
-    if (isDisposed() || _refreshQueued) return;
-    _refreshQueued = true;
-    // One refresh per turn of the event loop, never inside the notification.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            _refreshQueued = false;
-            const bool whole = std::exchange(_pendingWhole, false);
-            const QSet<QString> tableIds = std::exchange(_pendingTables, {});
-            if (whole || !_shownValid) {
-                _refresh();
-            } else if (!tableIds.isEmpty()) {
-                _refreshTables(tableIds);
-            }
-        },
-        Qt::QueuedConnection);
+    if (!isDisposed()) _refreshTurn.schedule();
+}
+
+void WaiterHomeScreen::_runPendingRefresh() {
+    const bool whole = std::exchange(_pendingWhole, false);
+    const QSet<QString> tableIds = std::exchange(_pendingTables, {});
+    if (whole || !_shownValid) {
+        _refresh();
+    } else if (!tableIds.isEmpty()) {
+        _refreshTables(tableIds);
+    }
 }
 
 WaiterTableCardInput WaiterHomeScreen::_cardInput(const WaiterHomeRules::EvaluatedTable &t, bool isReady,

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "ZelvoCoalescedCall.h"
 #include "models/floor/TableAccessDecision.h"
-#include "state/WaiterHomeRules.h"
+#include "rules/WaiterHomeRules.h"
 #include "utils/Lifetime.h"
 #include "widgets/home/WaiterTableCardView.h"
 
@@ -113,6 +114,8 @@ private:
 
     void _buildSallesTab();
     void _scheduleRefresh();
+    // The queued refresh: everything, or the tables the notifications named.
+    void _runPendingRefresh();
     void _onClientChanged();
     void _refresh();
     // The cards and counters of these tables only; a whole refresh when that
@@ -145,7 +148,8 @@ private:
     bool _isRefreshing = false;
     QTimer *_clockTimer = nullptr;
 
-    bool _refreshQueued = false;
+    // One refresh per turn of the event loop, never inside the notification.
+    ZelvoCoalescedCall _refreshTurn{this, [this] { _runPendingRefresh(); }};
     // What the queued refresh must redo: everything, or these tables.
     bool _pendingWhole = false;
     QSet<QString> _pendingTables;

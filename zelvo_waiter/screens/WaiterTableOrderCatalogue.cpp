@@ -5,7 +5,7 @@
 #include "ZelvoOverlayHost.h"
 #include "ZelvoSatelliteClient.h"
 #include "ZelvoSoundCue.h"
-#include "state/WaiterCatalogueRules.h"
+#include "rules/WaiterCatalogueRules.h"
 #include "widgets/order/WaiterCataloguePane.h"
 #include "widgets/order/WaiterModifierSheet.h"
 

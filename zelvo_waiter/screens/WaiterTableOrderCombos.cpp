@@ -5,7 +5,7 @@
 #include "ZelvoOverlayHost.h"
 #include "ZelvoSatelliteClient.h"
 #include "ZelvoSoundCue.h"
-#include "state/WaiterComboRules.h"
+#include "rules/WaiterComboRules.h"
 #include "widgets/order/WaiterComboPickerSheet.h"
 
 QList<Product> WaiterTableOrderScreen::_productsForComboSlot(const ComboSlot &slot) const {

@@ -5,8 +5,8 @@
 #include "ZelvoOverlayHost.h"
 #include "ZelvoSatelliteClient.h"
 #include "ZelvoSoundCue.h"
+#include "rules/WaiterKitchenAck.h"
 #include "screens/OrderLog.h"
-#include "state/WaiterKitchenAck.h"
 #include "theme/WaiterCourseLooks.h"
 #include "widgets/order/WaiterFireCourseSheet.h"
 

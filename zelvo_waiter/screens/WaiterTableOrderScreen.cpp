@@ -8,9 +8,9 @@
 #include "ZelvoPalette.h"
 #include "ZelvoSatelliteClient.h"
 #include "ZelvoSoundCue.h"
-#include "state/WaiterCatalogueRules.h"
-#include "state/WaiterNoteMerge.h"
-#include "state/WaiterNoteTotals.h"
+#include "rules/WaiterCatalogueRules.h"
+#include "rules/WaiterNoteMerge.h"
+#include "rules/WaiterNoteTotals.h"
 #include "state/WaiterSessionController.h"
 #include "theme/WaiterPalette.h"
 #include "widgets/order/WaiterCataloguePane.h"
@@ -376,17 +376,12 @@ void WaiterTableOrderScreen::_pushCatalogue() {
 }
 
 void WaiterTableOrderScreen::_scheduleRedraw() {
-    if (_redrawQueued || isDisposed()) return;
-    _redrawQueued = true;
-    // Client notifications come in bursts: one redraw per turn of the loop.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            _redrawQueued = false;
-            _pushCatalogue();
-            _redraw();
-        },
-        Qt::QueuedConnection);
+    if (!isDisposed()) _redrawTurn.schedule();
+}
+
+void WaiterTableOrderScreen::_redrawWithCatalogue() {
+    _pushCatalogue();
+    _redraw();
 }
 
 void WaiterTableOrderScreen::_redraw() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ZelvoCoalescedCall.h"
 #include "ZelvoOverlay.h"
 #include "models/catalogue/ComboMenu.h"
 #include "models/catalogue/ModifierGroup.h"
@@ -8,8 +9,8 @@
 #include "models/floor/RestaurantTable.h"
 #include "models/orders/CartItem.h"
 #include "models/orders/CourseType.h"
+#include "rules/WaiterNote.h"
 #include "screens/WaiterHomeScreen.h"
-#include "state/WaiterNote.h"
 #include "utils/Lifetime.h"
 
 #include <QCoro/QCoroTask>
@@ -164,7 +165,10 @@ private:
     void _buildLayout();
     void _layoutBody();
     void _redraw();
+    // The menu and the note as the client holds them now: one per turn of
+    // the loop, whatever the burst of notifications.
     void _scheduleRedraw();
+    void _redrawWithCatalogue();
     void _restyle();
     CheckPanelView _panelView(bool inSheet) const;
     void _pushCatalogue();
@@ -198,7 +202,7 @@ private:
     bool _syncInFlight = false;
     // Whether the last sync step failed because the write only waits offline.
     bool _lastSyncQueued = false;
-    bool _redrawQueued = false;
+    ZelvoCoalescedCall _redrawTurn{this, [this] { _redrawWithCatalogue(); }};
     bool _twoPane = true;
 
     WaiterOrderTitleBar *_titleBar = nullptr;

@@ -8,7 +8,6 @@
 #include "UpdateTestKit.h"
 #include "ZelvoDesktopUpdateHost.h"
 
-#include <QStandardPaths>
 #include <QTest>
 
 using namespace waitertest;
@@ -51,7 +50,6 @@ template <typename T> bool finish(uitest::Started<T> run) {
 class TestAppUpdate : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
 
     // Every chosen screen sits in the update host, whose pill follows the
     // app's updater.

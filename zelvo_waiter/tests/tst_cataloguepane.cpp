@@ -5,7 +5,7 @@
 #include "RecordingCueBackend.h"
 #include "UiTestKit.h"
 #include "ZelvoPalette.h"
-#include "state/WaiterCatalogueRules.h"
+#include "rules/WaiterCatalogueRules.h"
 #include "theme/WaiterPalette.h"
 #include "widgets/order/WaiterCataloguePane.h"
 #include "widgets/order/WaiterDishCard.h"
@@ -460,7 +460,7 @@ private slots:
             f.tap("cat_pill_Desserts");
             QTest::keyClicks(f.field(), "pizza");
         }
-        QTest::qWait(60);
+        QVERIFY(zelvotest::letTimersFire(std::chrono::milliseconds(60)));
         const QImage picture = f.window.grab().toImage();
         QVERIFY(!picture.isNull());
         QDir().mkpath(QStringLiteral(ZELVO_SCREENSHOT_DIR));

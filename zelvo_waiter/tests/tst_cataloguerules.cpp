@@ -1,8 +1,8 @@
 // The menu catalogue's rules: the pills' categories, the filter (and its
 // index), the note's counts, the line a tap makes and how it merges, the
 // modifier groups of a dish and the grid's geometry.
-#include "state/WaiterCatalogueIndex.h"
-#include "state/WaiterCatalogueRules.h"
+#include "rules/WaiterCatalogueIndex.h"
+#include "rules/WaiterCatalogueRules.h"
 
 #include <QTest>
 

@@ -3,6 +3,7 @@
 // and held lines, the leisure session alone, a send under way, the dense
 // footer, what each control emits, row reuse; and the fire-course sheet.
 #include "UiTestKit.h"
+#include "WaiterTestKit.h"
 #include "ZelvoButton.h"
 #include "ZelvoOverlayHost.h"
 #include "theme/WaiterPalette.h"
@@ -67,12 +68,7 @@ struct PanelWindow {
     WaiterCheckPanel *panel = nullptr;
 
     explicit PanelWindow(QSize size = QSize(340, 720)) {
-        auto *layout = new QVBoxLayout(&window);
-        layout->setContentsMargins(0, 0, 0, 0);
-        host = new ZelvoOverlayHost(&window);
-        layout->addWidget(host);
-        WaiterPalette::applyTheme(&window, false, false);
-        host->setColors(WaiterPalette::overlayColors(false));
+        host = waitertest::fillWithHost(window, false);
         panel = new WaiterCheckPanel;
         host->setRootPage(panel);
         window.resize(size);

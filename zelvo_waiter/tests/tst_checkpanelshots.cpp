@@ -3,6 +3,7 @@
 // dense footer at 800 x 450, the phone order bar and the fire-course sheet,
 // in both themes.
 #include "UiTestKit.h"
+#include "WaiterTestKit.h"
 #include "ZelvoOverlayHost.h"
 #include "ZelvoUiSetup.h"
 #include "theme/WaiterPalette.h"
@@ -117,12 +118,7 @@ private slots:
         QFETCH(bool, dark);
         ZelvoClock::Pin pin(kNow);
         QWidget window;
-        auto *layout = new QVBoxLayout(&window);
-        layout->setContentsMargins(0, 0, 0, 0);
-        auto *host = new ZelvoOverlayHost(&window);
-        layout->addWidget(host);
-        WaiterPalette::applyTheme(&window, dark, false);
-        host->setColors(WaiterPalette::overlayColors(dark));
+        ZelvoOverlayHost *host = waitertest::fillWithHost(window, dark);
 
         std::optional<uitest::Started<std::optional<CourseType>>> sheet;
         if (what == "bar" || what == "barCompact") {
@@ -164,7 +160,7 @@ private slots:
             sheet = uitest::start(WaiterFireCourseSheet::show(host, "Terrasse 4", sampleLines()));
             QTRY_VERIFY(uitest::byKey(&window, "fire_course_sheet"));
         }
-        QTest::qWait(80);
+        QVERIFY(zelvotest::letTimersFire(std::chrono::milliseconds(80)));
         const QImage picture = window.grab().toImage();
         QVERIFY(!picture.isNull());
         QDir().mkpath(QStringLiteral(ZELVO_SCREENSHOT_DIR));

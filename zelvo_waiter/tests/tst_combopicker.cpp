@@ -5,7 +5,7 @@
 // and pictures of the picker in both themes, wide and narrow.
 #include "OrderScreenFixture.h"
 
-#include "state/WaiterComboRules.h"
+#include "rules/WaiterComboRules.h"
 #include "widgets/order/WaiterComboChoiceList.h"
 #include "widgets/order/WaiterComboPickerSheet.h"
 #include "widgets/order/WaiterModifierChip.h"
@@ -247,7 +247,7 @@ void TestComboPicker::screenshots() {
     QVERIFY(f.ready);
     QDir().mkpath(QStringLiteral(ZELVO_SCREENSHOT_DIR));
     const auto shoot = [&](const QString &step) {
-        QTest::qWait(120);
+        if (!zelvotest::letTimersFire(std::chrono::milliseconds(120))) return false;
         const QImage picture = f.window.grab().toImage();
         return !picture.isNull() &&
                picture.save(

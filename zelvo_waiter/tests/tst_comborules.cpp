@@ -1,6 +1,6 @@
 // Set menus' rules: the made-up product id of a set menu, the products each
 // slot offers, the line's product and note, and the picker's choices.
-#include "state/WaiterComboRules.h"
+#include "rules/WaiterComboRules.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

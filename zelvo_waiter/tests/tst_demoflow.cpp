@@ -29,11 +29,9 @@ bool enterDemoAndLogIn(AppFixture &f) {
     if (f.app->currentScreen() != Screen::pairing || !f.key(QStringLiteral("zelvo_demo_mode_btn")))
         return false;
     f.tap(QStringLiteral("zelvo_demo_mode_btn"));
-    for (int i = 0; i < 200 && f.app->currentScreen() != Screen::pin; ++i) QTest::qWait(10);
-    if (f.app->currentScreen() != Screen::pin) return false;
+    if (!QTest::qWaitFor([&] { return f.app->currentScreen() == Screen::pin; }, 2000)) return false;
     f.typePin(demoData().waiter.pin);
-    for (int i = 0; i < 300 && f.app->currentScreen() != Screen::home; ++i) QTest::qWait(10);
-    return f.app->currentScreen() == Screen::home;
+    return QTest::qWaitFor([&] { return f.app->currentScreen() == Screen::home; }, 3000);
 }
 
 std::optional<RestaurantTable> tableOf(const ZelvoSatelliteClient *client, const QString &id) {
@@ -167,7 +165,7 @@ private slots:
         QVERIFY(enterDemoAndLogIn(f));
         QCOMPARE(f.app->session()->isDarkMode(), dark);
         QTRY_COMPARE(f.app->size(), size);
-        QTest::qWait(100);
+        QVERIFY(zelvotest::letTimersFire(std::chrono::milliseconds(100)));
         const QImage picture = f.app->grab().toImage();
         QVERIFY(!picture.isNull());
         QDir().mkpath(QStringLiteral(ZELVO_SCREENSHOT_DIR));

@@ -2,6 +2,7 @@
 // badges, the card's texts and colours, locked tables and the manager PIN,
 // the covers sheet and the open request, double taps, the ready banner, the
 // refresh from the master and repaints limited to changed cards.
+#include "DebugCapture.h"
 #include "HomeScreenFixture.h"
 #include "ZelvoMessageBar.h"
 #include "screens/WaiterTableOrderScreen.h"
@@ -20,7 +21,6 @@
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLoggingCategory>
 #include <QTest>
 
 using namespace waitertest;
@@ -39,15 +39,6 @@ int chipCount(const HomeScreenFixture &f, const QString &name) {
 
 bool nearColor(const QColor &a, const QColor &b) {
     return qAbs(a.red() - b.red()) < 12 && qAbs(a.green() - b.green()) < 12 && qAbs(a.blue() - b.blue()) < 12;
-}
-
-QStringList &capturedLines() {
-    static QStringList lines;
-    return lines;
-}
-void captureLine(QtMsgType type, const QMessageLogContext &, const QString &text) {
-    capturedLines() << text;
-    if (type == QtCriticalMsg || type == QtFatalMsg) fprintf(stderr, "%s\n", qPrintable(text));
 }
 
 // Counts the paint events of every table card.
@@ -264,9 +255,7 @@ private slots:
         QVERIFY(!locked->view().hasLongPress);
         QVERIFY(f.key("table_locked_badge_t3"));
 
-        capturedLines().clear();
-        QLoggingCategory::setFilterRules(QStringLiteral("zelvo.*.debug=true"));
-        const QtMessageHandler previous = qInstallMessageHandler(captureLine);
+        DebugCapture debug;
 
         QTest::mouseClick(locked, Qt::LeftButton);
         QTRY_VERIFY(f.key("locked_table_manager_dialog"));
@@ -306,10 +295,7 @@ private slots:
         QCOMPARE(f.openRequestCount(), 0);
         QVERIFY(!f.screen->isOpeningTable());
 
-        qInstallMessageHandler(previous);
-        QLoggingCategory::setFilterRules(QString());
-        for (const QString &line : capturedLines())
-            QVERIFY2(!line.contains(QLatin1String("5827")), qPrintable(line));
+        QCOMPARE(debug.lineContaining(QStringLiteral("5827")), QString());
     }
 
     void lockedTableWithoutOverrideShowsTheReason() {
@@ -365,7 +351,8 @@ private slots:
         QVERIFY(!f.key("covers_picker_sheet"));
         f.tap("table_order_back_btn");
         QTRY_COMPARE(f.host->layerCount(), 0);
-        QTest::qWait(20);
+        // The page's result reaches the screen on a later turn.
+        zelvotest::runQueuedCalls();
         QCOMPARE(f.messageText(), QString());
     }
 
@@ -376,7 +363,8 @@ private slots:
         QTRY_VERIFY(f.key("covers_picker_sheet"));
         f.host->topLayer()->dismiss();
         QTRY_VERIFY(!f.screen->isOpeningTable());
-        QTest::qWait(20);
+        zelvotest::runQueuedCalls();
+        QCOMPARE(fakemaster::requestsInFlight(*f.client), 0);
         QCOMPARE(f.openRequestCount(), 0);
         QVERIFY(f.orderPages.isEmpty());
     }
@@ -391,14 +379,15 @@ private slots:
         // A second tap while the sheet is up starts nothing.
         QTest::mouseClick(f.card("t1"), Qt::LeftButton);
         QTest::mouseClick(f.card("t5"), Qt::LeftButton);
-        QTest::qWait(20);
+        zelvotest::runQueuedCalls();
         QCOMPARE(f.host->layerCount(), 1);
         f.tap("covers_confirm_open_btn");
         QTRY_COMPARE(f.master.heldCount(), 1);
         // Nor while the open request runs.
         QTest::mouseClick(f.card("t1"), Qt::LeftButton);
-        QTest::qWait(20);
+        zelvotest::runQueuedCalls();
         QCOMPARE(f.host->layerCount(), 0);
+        QCOMPARE(fakemaster::requestsInFlight(*f.client), 1);
         QCOMPARE(f.openRequestCount(), 1);
         QVERIFY(f.master.answerHeld(FakeReply::json(200, QJsonObject{{"success", true}})));
         QTRY_COMPARE(f.orderPages.size(), 1);
@@ -511,7 +500,8 @@ private slots:
         ZelvoClock::Pin pin(QDateTime::currentDateTime());
         HomeScreenFixture f;
         QVERIFY(f.ready);
-        QTest::qWait(50);
+        // The first paints are done before the count starts.
+        QVERIFY(zelvotest::letTimersFire(std::chrono::milliseconds(50)));
         PaintCounter counter;
         QStringList ids = f.shownCards();
         for (const QString &id : ids) f.card(id)->installEventFilter(&counter);
@@ -520,7 +510,8 @@ private slots:
         f.master.push("TABLE_UPDATED", QJsonObject{{"table", t5}});
         QTRY_COMPARE(f.card("t5")->view().status, TableStatus::occupied);
         QTRY_VERIFY(counter.painted.contains(QStringLiteral("table_card_t5")));
-        QTest::qWait(50);
+        // Whatever else the event would repaint, queued or on a short timer, has run.
+        QVERIFY(zelvotest::letTimersFire(std::chrono::milliseconds(50)));
         counter.painted.removeDuplicates();
         QCOMPARE(counter.painted, QStringList{"table_card_t5"});
         // The same card object, reused by id.

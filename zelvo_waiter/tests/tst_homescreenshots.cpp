@@ -79,7 +79,7 @@ private slots:
             QTest::mouseClick(f.card("t3"), Qt::LeftButton);
             QTRY_VERIFY(f.key("locked_table_manager_dialog"));
         }
-        QTest::qWait(60);
+        QVERIFY(zelvotest::letTimersFire(std::chrono::milliseconds(60)));
         const QImage picture = f.window.grab().toImage();
         QVERIFY(!picture.isNull());
         QDir().mkpath(QStringLiteral(ZELVO_SCREENSHOT_DIR));

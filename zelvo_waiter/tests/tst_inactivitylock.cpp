@@ -120,7 +120,8 @@ private slots:
             if (kind == "key") QTest::keyClick(target, Qt::Key_5);
             if (kind == "move") QTest::mouseMove(target, QPoint(10 + elapsed % 50, 30));
             if (kind == "release") QTest::mouseRelease(target, Qt::LeftButton, {}, QPoint(20, 20));
-            QTest::qWait(100);
+            // The lock's timer had its turn whenever it fell due.
+            QVERIFY(zelvotest::letTimersFire(std::chrono::milliseconds(100)));
         }
         if (staysLoggedIn) {
             QVERIFY(f.session->isAuthenticated());

@@ -2,7 +2,7 @@
 // each: dispatched ids, held lines, no-station products, the master's silence
 // or empty list, the course of a course send, and what went out in the fire
 // (the master's lines when it left, or its answer's sent quantities).
-#include "state/WaiterKitchenAck.h"
+#include "rules/WaiterKitchenAck.h"
 
 #include <QTest>
 

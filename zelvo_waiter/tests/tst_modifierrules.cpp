@@ -1,7 +1,7 @@
 // The modifier sheet's rules without widgets: the opening state of a new and
 // an edited line, group satisfaction and badges, choosing options, the
 // quantity bounds, quick notes, the allergen test, prices and the finished line.
-#include "state/WaiterModifierRules.h"
+#include "rules/WaiterModifierRules.h"
 
 #include <QJsonObject>
 #include <QTest>

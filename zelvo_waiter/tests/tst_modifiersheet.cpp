@@ -3,6 +3,7 @@
 // cues, the theme and the height; and pictures of it for a person to look at.
 #include "RecordingCueBackend.h"
 #include "UiTestKit.h"
+#include "WaiterTestKit.h"
 #include "ZelvoButton.h"
 #include "ZelvoOverlayHost.h"
 #include "theme/WaiterPalette.h"
@@ -57,14 +58,10 @@ QList<ModifierGroup> groups() {
 
 struct SheetWindow {
     QWidget window;
-    ZelvoOverlayHost *host = new ZelvoOverlayHost(&window);
+    ZelvoOverlayHost *host = nullptr;
 
     explicit SheetWindow(QSize size = QSize(1280, 800), bool dark = false) {
-        auto *layout = new QVBoxLayout(&window);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(host);
-        WaiterPalette::applyTheme(&window, dark, false);
-        host->setColors(WaiterPalette::overlayColors(dark));
+        host = waitertest::fillWithHost(window, dark);
         auto *root = new QLabel(QStringLiteral("Table 4"));
         host->setRootPage(root);
         window.resize(size);
@@ -81,7 +78,7 @@ struct SheetWindow {
                                                   std::optional<CartItem> existing = std::nullopt) {
         auto run = start(WaiterModifierSheet::show(host, QStringLiteral("DH"), std::move(shown), {}, dish(),
                                                    12, std::move(existing)));
-        QTest::qWait(10);
+        zelvotest::runQueuedCalls();
         return run;
     }
     WaiterModifierSheet *sheet() const {
@@ -360,7 +357,7 @@ private slots:
         // Room was kept for the allergen notice.
         QTest::keyClicks(w.key<QLineEdit>("modifier_note_field"), QStringLiteral("sans gluten"));
         QVERIFY(w.key("modifier_allergen_notice"));
-        QTest::qWait(10);
+        zelvotest::runQueuedCalls();
         QCOMPARE(w.key<QScrollArea>("modifier_body")->verticalScrollBar()->maximum(), 0);
     }
 
@@ -386,13 +383,13 @@ private slots:
         auto *note = w.key<QLineEdit>("modifier_note_field");
         note->setText(note->text() + QStringLiteral(" · Allergie aux œufs"));
         w.key<QScrollArea>("modifier_body")->verticalScrollBar()->setValue(0);
-        QTest::qWait(50);
+        QVERIFY(zelvotest::letTimersFire(std::chrono::milliseconds(50)));
         QDir().mkpath(QStringLiteral(ZELVO_SCREENSHOT_DIR));
         QVERIFY(w.window.grab().save(
             QStringLiteral(ZELVO_SCREENSHOT_DIR "/%1.png").arg(QTest::currentDataTag())));
         auto *body = w.key<QScrollArea>("modifier_body");
         body->verticalScrollBar()->setValue(body->verticalScrollBar()->maximum());
-        QTest::qWait(50);
+        QVERIFY(zelvotest::letTimersFire(std::chrono::milliseconds(50)));
         QVERIFY(w.window.grab().save(
             QStringLiteral(ZELVO_SCREENSHOT_DIR "/%1_scrolled.png").arg(QTest::currentDataTag())));
     }

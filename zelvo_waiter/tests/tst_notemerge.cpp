@@ -1,8 +1,8 @@
 // The note's three-way merge of the master's lines (base W as last written or
 // loaded, local L, master R): lines added and removed on either side, the
 // quantities, the matching, the identities kept; and the note's counts.
-#include "state/WaiterNoteMerge.h"
-#include "state/WaiterNoteTotals.h"
+#include "rules/WaiterNoteMerge.h"
+#include "rules/WaiterNoteTotals.h"
 
 #include <QTest>
 

@@ -70,7 +70,7 @@ private slots:
         } else if (extra == QLatin1String("search")) {
             f.screen->cataloguePane()->setSearchQuery(QStringLiteral("th"));
         }
-        QTest::qWait(120);
+        QVERIFY(zelvotest::letTimersFire(std::chrono::milliseconds(120)));
         const QImage picture = f.window.grab().toImage();
         QVERIFY(!picture.isNull());
         QDir().mkpath(QStringLiteral(ZELVO_SCREENSHOT_DIR));

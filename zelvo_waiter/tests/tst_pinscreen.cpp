@@ -31,7 +31,7 @@ private slots:
         cues.clear();
         f.tap("pin_key_clear");
         f.tap("pin_key_backspace");
-        QTest::qWait(10);
+        zelvotest::runQueuedCalls();
         QVERIFY(cues.steps().isEmpty());
     }
 
@@ -79,7 +79,10 @@ private slots:
         QTest::keyClick(f.screen, Qt::Key_Return);
         QVERIFY(f.errorShown());
         QCOMPARE(f.errorText(), QStringLiteral("Saisissez un code PIN entre 4 et 8 chiffres."));
-        QTest::qWait(20);
+        // A login would be under way at once.
+        QVERIFY(!f.screen->isSubmitting());
+        zelvotest::runQueuedCalls();
+        QCOMPARE(fakemaster::requestsInFlight(f.client), 0);
         QCOMPARE(f.loginsSent(), 0);
         QCOMPARE(f.dots()->filledCount(), 3); // the digits stay
         QVERIFY(f.dots()->showsError());
@@ -94,7 +97,7 @@ private slots:
         PinScreenFixture f;
         QTest::keyClick(f.screen, Qt::Key_Escape);
         QTest::keyClick(f.screen, Qt::Key_Backspace);
-        QTest::qWait(10);
+        zelvotest::runQueuedCalls();
         QVERIFY(cues.steps().isEmpty());
         QCOMPARE(f.dots()->filledCount(), 0);
     }
@@ -121,7 +124,9 @@ private slots:
         f.tap("pin_key_5");
         f.tap("waiter_pin_submit_btn");
         QCOMPARE(f.dots()->filledCount(), 4);
-        QTest::qWait(20);
+        // Only the held login is under way.
+        zelvotest::runQueuedCalls();
+        QCOMPARE(fakemaster::requestsInFlight(f.client), 1);
         QCOMPARE(f.loginsSent(), 1);
         QCOMPARE(f.pinSent(), QStringLiteral("2468"));
         QVERIFY(f.screen->isSubmitting());

@@ -31,7 +31,8 @@ private slots:
         if (withError) QTest::keyClick(f.screen, Qt::Key_Return);
         const bool sheet = QString::fromLatin1(QTest::currentDataTag()).endsWith(QLatin1String("sheet"));
         if (sheet) f.tap("waiter_pin_network_btn");
-        QTest::qWait(200); // the dots' 140 ms change settles
+        // The dots' 140 ms change has settled.
+        QVERIFY(zelvotest::letTimersFire(std::chrono::milliseconds(200)));
         const QImage picture = f.window.grab().toImage();
         QVERIFY(!picture.isNull());
         QDir().mkpath(QStringLiteral(ZELVO_SCREENSHOT_DIR));

@@ -111,11 +111,12 @@ private slots:
         payload->clear();
         QTest::mouseClick(uitest::byKey(f.app.get(), "zelvo_pairing_connect_btn"), Qt::LeftButton);
         QTRY_VERIFY(f.app->client()->lastErrorMessage().has_value());
-        QTest::qWait(20);
+        zelvotest::runQueuedCalls();
         // Discovery starts and notifies.
         QTest::mouseClick(uitest::byKey(f.app.get(), "zelvo_refresh_discovery_btn"), Qt::LeftButton);
         QTRY_COMPARE(f.app->client()->connectionState(), State::discovering);
-        QTest::qWait(20);
+        // The screen choice runs on the turn after the notification.
+        zelvotest::runQueuedCalls();
         QCOMPARE(f.app->screenPage(), screen);
         QCOMPARE(ip->text(), QStringLiteral("127.0.0.1"));
         QCOMPARE(port->text(), QStringLiteral("1"));
@@ -194,7 +195,9 @@ private slots:
         QTRY_VERIFY(!layer || !layer->isVisible());
         QVERIFY(!f.key(layerKey));
         QCOMPARE(f.rootKey(), QStringLiteral("waiter_pin_screen"));
-        QTest::qWait(20);
+        // The closed layer's result is taken on a later turn: nothing sends the open then.
+        zelvotest::runQueuedCalls();
+        QCOMPARE(fakemaster::requestsInFlight(*f.app->client()), 0);
         QCOMPARE(f.master.requestCount("POST", openTablePath(tableId)), 0);
     }
 
@@ -245,7 +248,7 @@ private slots:
         QCOMPARE(f.app->overlayHost()->layerCount(), 1);
         QTest::mouseClick(uitest::byKey(f.app.get(), "waiter_network_refresh_btn"), Qt::LeftButton);
         QCOMPARE(f.app->overlayHost()->layerCount(), 0);
-        QTest::qWait(20);
+        zelvotest::runQueuedCalls();
         QCOMPARE(f.app->currentScreen(), Screen::pin);
         QCOMPARE(f.app->client()->connectionState(), State::connected);
     }

@@ -287,7 +287,9 @@ private slots:
         FakeMaster &master = f.master;
         // Locked: nothing.
         master.push("KITCHEN_ORDER_NEW", QJsonObject{{"order", readyTicket("K0", "T1", "Amina")}});
-        QTest::qWait(50);
+        // The ticket was taken in, and its alert (queued after the notification) had its turn.
+        QVERIFY(fakemaster::settleFrames(master));
+        zelvotest::runQueuedCalls();
         QVERIFY(!f.session->readyAlertOrder());
 
         QVERIFY(!f.login(loginAccepted(QStringLiteral("Amina"))));

@@ -9,7 +9,6 @@
 #include "ZelvoDesktopUpdatePill.h"
 
 #include <QDir>
-#include <QStandardPaths>
 #include <QTest>
 
 using namespace waitertest;
@@ -19,7 +18,6 @@ using Answer = FakeUpdateServer::Answer;
 class TestUpdateShots : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
 
     void screenshots_data() {
         QTest::addColumn<QSize>("size");
@@ -82,7 +80,7 @@ private slots:
             QTRY_VERIFY(!f.app->updater()->isDownloading() && f.app->updater()->statusMessage() &&
                         f.app->updater()->statusMessage()->contains(QStringLiteral("SHA-256")));
         }
-        QTest::qWait(80);
+        QVERIFY(zelvotest::letTimersFire(std::chrono::milliseconds(80)));
         const QImage picture = f.app->grab().toImage();
         QVERIFY(!picture.isNull());
         QDir().mkpath(QStringLiteral(ZELVO_SCREENSHOT_DIR));

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 
+namespace CategoryIcons {
+Q_NAMESPACE
 // The stock pictures a menu or shop category can carry. The visual kit maps
 // each member to its glyph (rounded style unless the name says outlined); the
 // core only chooses which one.
@@ -33,8 +36,9 @@ enum class CategoryIcon {
     cablePlug,
     restaurantMenu, // crossed fork and spoon
 };
+Q_ENUM_NS(CategoryIcon)
 
-namespace CategoryIcons {
 // The member's name, for logs and test output.
 QString name(CategoryIcon icon);
 } // namespace CategoryIcons
+using CategoryIcons::CategoryIcon;

@@ -27,12 +27,8 @@ struct Connected {
     FakeLease lease = fakemaster::validLease();
 
     bool connect() {
-        if (!master.isListening()) return false;
-        master.on("POST", "/api/mesh/auth").json(200, fakemaster::authOk({.lease = lease}));
-        client = std::make_unique<Client>(stores.options());
-        const auto run = start(client->connectToMaster(master.host(), master.port()));
-        for (int i = 0; i < 100 && !run.done(); ++i) QTest::qWait(20);
-        return run.done() && run.value();
+        client = connectedClient(master, stores, fastTimings(), lease);
+        return client != nullptr;
     }
 };
 

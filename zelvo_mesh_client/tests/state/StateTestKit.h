@@ -6,6 +6,7 @@
 // a JSON literal reader.
 
 #include "DebugCapture.h"
+#include "TestLoop.h"
 #include "link/EventDispatcher.h"
 #include "link/MasterEvents.h"
 #include "state/MasterState.h"
@@ -94,6 +95,6 @@ inline QJsonObject parseObject(const char *json) {
 }
 
 using ::DebugCapture;
-using ::drainEvents;
+using zelvotest::drainEvents;
 
 } // namespace statetest

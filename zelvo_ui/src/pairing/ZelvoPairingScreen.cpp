@@ -304,16 +304,7 @@ bool ZelvoPairingScreen::showsPinPanel() const {
 }
 
 void ZelvoPairingScreen::_scheduleRefresh() {
-    if (isDisposed() || _refreshQueued) return;
-    _refreshQueued = true;
-    // One refresh per turn of the loop, never inside the client's notification.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            _refreshQueued = false;
-            _refresh();
-        },
-        Qt::QueuedConnection);
+    if (!isDisposed()) _refreshTurn.schedule();
 }
 
 void ZelvoPairingScreen::_refresh() {
@@ -519,7 +510,10 @@ QCoro::Task<> ZelvoPairingScreen::_submitManualConnection(bool requirePin) {
     if (!_client || isBusy()) co_return;
     ZelvoSoundCue::tapWithHaptic();
 
-    // 1. A payload typed or pasted in its field wins over the other fields.
+    // A payload in its own field was put there on purpose and names the whole
+    // master (address, port, code), so it wins over whatever the other fields
+    // still show. The code panel answers the master's request for a code:
+    // there only the address and the code as typed count.
     const QString payloadText = _form->payloadField()->text().trimmed();
     if (!requirePin && !payloadText.isEmpty()) {
         const std::optional<PairingPayload> payload = ZelvoSatelliteClient::parsePairingPayload(payloadText);
@@ -540,7 +534,10 @@ QCoro::Task<> ZelvoPairingScreen::_submitManualConnection(bool requirePin) {
         co_return;
     }
 
-    // 2. A payload typed in the IP field (every link holds a colon).
+    // Waiters paste a payload into the first field they see. A plain address
+    // holds neither a brace nor a colon and every payload link holds one, so
+    // such a text is read as a payload first; one that does not read as a
+    // payload is taken as an address below.
     const QString ipText = _form->ipField()->text().trimmed();
     if (!requirePin && (ipText.startsWith(u'{') || ipText.contains(u':'))) {
         if (const std::optional<PairingPayload> payload = ZelvoSatelliteClient::parsePairingPayload(ipText)) {
@@ -557,7 +554,8 @@ QCoro::Task<> ZelvoPairingScreen::_submitManualConnection(bool requirePin) {
         }
     }
 
-    // 3. The address, the port and the code as typed.
+    // The fields as typed: each is checked here, so the waiter sees what is
+    // wrong before anything goes to the network.
     const int port = typedPort(_form->portField()->text()).value_or(8089);
     const QString code = _pinPanel->codeField()->text().trimmed();
     if (ipText.isEmpty()) {

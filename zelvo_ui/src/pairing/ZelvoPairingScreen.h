@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PairingPayload.h"
+#include "ZelvoCoalescedCall.h"
 #include "models/link/DiscoveredMasterPos.h"
 #include "utils/Lifetime.h"
 
@@ -111,7 +112,7 @@ private:
     std::optional<QString> _scanStatus;
     bool _connecting = false;
     bool _pinPanelShown = false;
-    bool _refreshQueued = false;
+    ZelvoCoalescedCall _refreshTurn{this, [this] { _refresh(); }};
 
     // Layout.
     bool _wide = true;

@@ -125,12 +125,7 @@ HomeScreenFixture::HomeScreenFixture(const QJsonObject &snapshot, QSize size, bo
     session = std::make_unique<WaiterSessionController>(client.get(), options);
     if (loginThroughMaster(master, *session, login)) return;
 
-    auto *layout = new QVBoxLayout(&window);
-    layout->setContentsMargins(0, 0, 0, 0);
-    host = new ZelvoOverlayHost(&window);
-    layout->addWidget(host);
-    WaiterPalette::applyTheme(&window, dark, false);
-    host->setColors(WaiterPalette::overlayColors(dark));
+    host = fillWithHost(window, dark);
     WaiterHomeScreen::Options homeOptions;
     homeOptions.animations = false;
     // The real order screen, with a record of what it was opened with.
@@ -167,9 +162,7 @@ WaiterTableCard *HomeScreenFixture::card(const QString &tableId) const {
 
 QStringList HomeScreenFixture::shownCards() const { return screen ? screen->grid()->order() : QStringList(); }
 
-void HomeScreenFixture::settle() const {
-    for (int i = 0; i < 3; ++i) QTest::qWait(5);
-}
+void HomeScreenFixture::settle() const { zelvotest::runQueuedCalls(); }
 
 QString HomeScreenFixture::messageText() const {
     ZelvoMessageBar *bar = host ? host->messageBar() : nullptr;

@@ -97,12 +97,7 @@ OrderScreenFixture::OrderScreenFixture(const QString &tableId, QSize size, bool 
     session = std::make_unique<WaiterSessionController>(client.get(), options);
     if (loginThroughMaster(master, *session)) return;
 
-    auto *layout = new QVBoxLayout(&window);
-    layout->setContentsMargins(0, 0, 0, 0);
-    host = new ZelvoOverlayHost(&window);
-    layout->addWidget(host);
-    WaiterPalette::applyTheme(&window, dark, false);
-    host->setColors(WaiterPalette::overlayColors(dark));
+    host = fillWithHost(window, dark);
     host->setRootPage(new QWidget);
     window.resize(size);
     window.show();
@@ -131,9 +126,7 @@ void OrderScreenFixture::tap(const QString &name) const {
     if (QWidget *w = key(name)) QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
 }
 
-void OrderScreenFixture::settle() const {
-    for (int i = 0; i < 3; ++i) QTest::qWait(5);
-}
+void OrderScreenFixture::settle() const { zelvotest::runQueuedCalls(); }
 
 QString OrderScreenFixture::messageText() const {
     ZelvoMessageBar *bar = host ? host->messageBar() : nullptr;

@@ -30,12 +30,7 @@ struct PinScreenFixture {
         WaiterSessionController::Options options;
         options.settingsFile = stores.settingsFile();
         session = std::make_unique<WaiterSessionController>(&client, options);
-        auto *layout = new QVBoxLayout(&window);
-        layout->setContentsMargins(0, 0, 0, 0);
-        host = new ZelvoOverlayHost(&window);
-        layout->addWidget(host);
-        WaiterPalette::applyTheme(&window, dark, false);
-        host->setColors(WaiterPalette::overlayColors(dark));
+        host = fillWithHost(window, dark);
         screen = new WaiterPinScreen(&client, session.get());
         host->setRootPage(screen);
         window.resize(size);

@@ -2,7 +2,10 @@
 
 #include "FakeMasterAnswers.h"
 
+#include "theme/WaiterPalette.h"
+
 #include <QJsonArray>
+#include <QVBoxLayout>
 
 #include <QTest>
 
@@ -24,14 +27,9 @@ QCoro::Task<SecureStore::Result> MemorySecureStore::remove(const QString &key) {
 }
 
 ZelvoSatelliteClient::Timings fastTimings() {
-    ZelvoSatelliteClient::Timings t;
-    t.authDeadline = std::chrono::milliseconds(1500);
+    ZelvoSatelliteClient::Timings t = fakemaster::fastTimings();
     // Long enough for a test to hold the master's answer and release it.
     t.requestDeadline = std::chrono::seconds(30);
-    t.wsConnectLimit = std::chrono::milliseconds(1500);
-    t.heartbeatInterval = std::chrono::hours(1);
-    t.pongTimeout = std::chrono::hours(2);
-    t.wsCloseGrace = std::chrono::milliseconds(300);
     return t;
 }
 
@@ -44,6 +42,8 @@ ZelvoSatelliteClient::Options Stores::clientOptions() const {
     o.udpPort = 0;
     o.udpBindAddress = QHostAddress(QHostAddress::LocalHost);
     o.localAddresses = [] { return QStringList{}; };
+    // Dish pictures are mirrored in this folder, never in the user's own.
+    o.mediaCacheFolder = dir.filePath(QStringLiteral("media"));
     return o;
 }
 
@@ -58,11 +58,17 @@ QVariant Stores::pref(const QString &key) const {
 }
 
 bool connectClient(FakeMaster &master, ZelvoSatelliteClient &client, const QJsonObject &snapshot) {
-    if (!master.isListening()) return false;
-    master.on("POST", "/api/mesh/auth").json(200, fakemaster::authOk({.snapshot = snapshot}));
-    auto run = uitest::start(client.connectToMaster(master.host(), master.port()));
-    for (int i = 0; i < 250 && !run.done(); ++i) QTest::qWait(20);
-    return run.done() && run.value();
+    return fakemaster::connectClient(master, client, fakemaster::authOk({.snapshot = snapshot}));
+}
+
+ZelvoOverlayHost *fillWithHost(QWidget &window, bool dark) {
+    auto *layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *host = new ZelvoOverlayHost(&window);
+    layout->addWidget(host);
+    WaiterPalette::applyTheme(&window, dark, false);
+    host->setColors(WaiterPalette::overlayColors(dark));
+    return host;
 }
 
 QString waiterAuthPath() { return QStringLiteral("/api/waiter/auth"); }
@@ -84,8 +90,8 @@ QJsonObject loginRefused(const QString &message) {
 }
 
 std::optional<QString> finish(const uitest::Started<std::optional<QString>> &run) {
-    for (int i = 0; i < 500 && !run.done(); ++i) QTest::qWait(10);
-    return run.done() ? run.value() : std::optional<QString>(QStringLiteral("<no answer>"));
+    return zelvotest::waitForEnd(run, 5000) ? run.value()
+                                            : std::optional<QString>(QStringLiteral("<no answer>"));
 }
 
 std::optional<QString> loginThroughMaster(FakeMaster &master, WaiterSessionController &session,

@@ -5,7 +5,9 @@
 // master's routes and answers of the PIN login.
 
 #include "FakeMaster.h"
+#include "FakeMasterLink.h"
 #include "UiTestKit.h"
+#include "ZelvoOverlayHost.h"
 #include "ZelvoSatelliteClient.h"
 #include "state/WaiterSessionController.h"
 #include "SecureStore.h"
@@ -14,6 +16,7 @@
 #include <QJsonObject>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QWidget>
 
 #include <memory>
 
@@ -44,6 +47,10 @@ struct Stores {
 // Links the client to the fake master (auth answered with `snapshot`) and
 // waits for the link. False when it did not come up.
 bool connectClient(FakeMaster &master, ZelvoSatelliteClient &client, const QJsonObject &snapshot = {});
+
+// Fills `window` with the overlay host (no margins), in the app's palette
+// for the theme; the host, a child of the window.
+ZelvoOverlayHost *fillWithHost(QWidget &window, bool dark);
 
 // The master's routes this app's screens call.
 QString waiterAuthPath();      // the waiter PIN login

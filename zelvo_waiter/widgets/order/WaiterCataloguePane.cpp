@@ -4,12 +4,12 @@
 #include "ZelvoMetrics.h"
 #include "ZelvoPalette.h"
 #include "ZelvoSoundCue.h"
-#include "state/WaiterCatalogueRules.h"
+#include "rules/WaiterCatalogueRules.h"
 #include "theme/WaiterPalette.h"
 #include "utils/HospitalityCulinaryArt.h"
 #include "utils/ZelvoCurrency.h"
-#include "widgets/order/WaiterDishGrid.h"
 #include "widgets/WaiterFonts.h"
+#include "widgets/order/WaiterDishGrid.h"
 
 #include <QAbstractButton>
 #include <QAction>

@@ -4,7 +4,7 @@
 #include "models/catalogue/ComboMenu.h"
 #include "models/catalogue/ModifierGroup.h"
 #include "models/catalogue/Product.h"
-#include "state/WaiterCatalogueIndex.h"
+#include "rules/WaiterCatalogueIndex.h"
 #include "widgets/order/WaiterDishCardView.h"
 
 #include <QHash>

@@ -3,7 +3,7 @@
 #include "ZelvoOverlay.h"
 #include "models/catalogue/ComboMenu.h"
 #include "models/catalogue/Product.h"
-#include "state/WaiterComboRules.h"
+#include "rules/WaiterComboRules.h"
 
 #include <QCoro/QCoroTask>
 

@@ -1,6 +1,6 @@
 #include "WaiterDishCardView.h"
 
-#include "state/WaiterCatalogueRules.h"
+#include "rules/WaiterCatalogueRules.h"
 
 bool WaiterDishCardView::operator==(const WaiterDishCardView &other) const {
     return productId == other.productId && label == other.label && category == other.category &&

@@ -1,6 +1,6 @@
 #include "WaiterDishGrid.h"
 
-#include "state/WaiterCatalogueRules.h"
+#include "rules/WaiterCatalogueRules.h"
 #include "widgets/order/WaiterDishCard.h"
 
 #include <QResizeEvent>

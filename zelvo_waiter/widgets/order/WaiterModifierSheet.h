@@ -2,7 +2,7 @@
 
 #include "ZelvoOverlay.h"
 #include "media/CulinaryDishArtwork.h"
-#include "state/WaiterModifierRules.h"
+#include "rules/WaiterModifierRules.h"
 
 #include <QCoro/QCoroTask>
 

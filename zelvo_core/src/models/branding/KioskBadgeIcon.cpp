@@ -1,5 +1,7 @@
 #include "models/branding/KioskBadgeIcon.h"
 
+#include "utils/EnumText.h"
+
 namespace KioskBadgeIcons {
 
 const QList<KioskBadgeIconOption> &options() {
@@ -107,114 +109,6 @@ const QList<KioskBadgeIconOption> &options() {
     return table;
 }
 
-QString name(KioskBadgeIcon icon) {
-    switch (icon) {
-    case KioskBadgeIcon::flame:
-        return QStringLiteral("flame");
-    case KioskBadgeIcon::star:
-        return QStringLiteral("star");
-    case KioskBadgeIcon::sparkles:
-        return QStringLiteral("sparkles");
-    case KioskBadgeIcon::lightningBolt:
-        return QStringLiteral("lightningBolt");
-    case KioskBadgeIcon::percentSign:
-        return QStringLiteral("percentSign");
-    case KioskBadgeIcon::priceTag:
-        return QStringLiteral("priceTag");
-    case KioskBadgeIcon::verifiedSeal:
-        return QStringLiteral("verifiedSeal");
-    case KioskBadgeIcon::premiumRosette:
-        return QStringLiteral("premiumRosette");
-    case KioskBadgeIcon::giftCard:
-        return QStringLiteral("giftCard");
-    case KioskBadgeIcon::trophyCup:
-        return QStringLiteral("trophyCup");
-    case KioskBadgeIcon::burger:
-        return QStringLiteral("burger");
-    case KioskBadgeIcon::pizzaSlice:
-        return QStringLiteral("pizzaSlice");
-    case KioskBadgeIcon::kebabSkewer:
-        return QStringLiteral("kebabSkewer");
-    case KioskBadgeIcon::outdoorGrill:
-        return QStringLiteral("outdoorGrill");
-    case KioskBadgeIcon::burgerWithDrink:
-        return QStringLiteral("burgerWithDrink");
-    case KioskBadgeIcon::noodleBowl:
-        return QStringLiteral("noodleBowl");
-    case KioskBadgeIcon::riceBowl:
-        return QStringLiteral("riceBowl");
-    case KioskBadgeIcon::forkAndKnife:
-        return QStringLiteral("forkAndKnife");
-    case KioskBadgeIcon::crossedForkAndSpoon:
-        return QStringLiteral("crossedForkAndSpoon");
-    case KioskBadgeIcon::croissant:
-        return QStringLiteral("croissant");
-    case KioskBadgeIcon::fishSetMeal:
-        return QStringLiteral("fishSetMeal");
-    case KioskBadgeIcon::friedEgg:
-        return QStringLiteral("friedEgg");
-    case KioskBadgeIcon::coffeeCup:
-        return QStringLiteral("coffeeCup");
-    case KioskBadgeIcon::espressoCup:
-        return QStringLiteral("espressoCup");
-    case KioskBadgeIcon::glassWithDrink:
-        return QStringLiteral("glassWithDrink");
-    case KioskBadgeIcon::cocktailGlass:
-        return QStringLiteral("cocktailGlass");
-    case KioskBadgeIcon::blender:
-        return QStringLiteral("blender");
-    case KioskBadgeIcon::cake:
-        return QStringLiteral("cake");
-    case KioskBadgeIcon::iceCreamCone:
-        return QStringLiteral("iceCreamCone");
-    case KioskBadgeIcon::cookie:
-        return QStringLiteral("cookie");
-    case KioskBadgeIcon::wineGlass:
-        return QStringLiteral("wineGlass");
-    case KioskBadgeIcon::nightlifeGlass:
-        return QStringLiteral("nightlifeGlass");
-    case KioskBadgeIcon::restaurantTable:
-        return QStringLiteral("restaurantTable");
-    case KioskBadgeIcon::takeOutBox:
-        return QStringLiteral("takeOutBox");
-    case KioskBadgeIcon::shoppingBag:
-        return QStringLiteral("shoppingBag");
-    case KioskBadgeIcon::deliveryScooter:
-        return QStringLiteral("deliveryScooter");
-    case KioskBadgeIcon::clock:
-        return QStringLiteral("clock");
-    case KioskBadgeIcon::stopwatch:
-        return QStringLiteral("stopwatch");
-    case KioskBadgeIcon::groupOfPeople:
-        return QStringLiteral("groupOfPeople");
-    case KioskBadgeIcon::heart:
-        return QStringLiteral("heart");
-    case KioskBadgeIcon::thumbsUp:
-        return QStringLiteral("thumbsUp");
-    case KioskBadgeIcon::partyPopper:
-        return QStringLiteral("partyPopper");
-    case KioskBadgeIcon::saleTag:
-        return QStringLiteral("saleTag");
-    case KioskBadgeIcon::banknotes:
-        return QStringLiteral("banknotes");
-    case KioskBadgeIcon::piggyBank:
-        return QStringLiteral("piggyBank");
-    case KioskBadgeIcon::leaf:
-        return QStringLiteral("leaf");
-    case KioskBadgeIcon::lotusFlower:
-        return QStringLiteral("lotusFlower");
-    case KioskBadgeIcon::hotFlame:
-        return QStringLiteral("hotFlame");
-    case KioskBadgeIcon::snowflake:
-        return QStringLiteral("snowflake");
-    case KioskBadgeIcon::sun:
-        return QStringLiteral("sun");
-    case KioskBadgeIcon::crescentMoon:
-        return QStringLiteral("crescentMoon");
-    case KioskBadgeIcon::diamond:
-        return QStringLiteral("diamond");
-    }
-    return QString();
-}
+QString name(KioskBadgeIcon icon) { return enumtext::name(icon); }
 
 } // namespace KioskBadgeIcons

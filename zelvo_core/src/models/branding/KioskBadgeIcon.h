@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QList>
+#include <QObject>
 #include <QString>
 
+namespace KioskBadgeIcons {
+Q_NAMESPACE
 // The icons a promotional banner may show beside its badge or price, named by
 // what they show. Only the names live here; the visual kit draws them.
 enum class KioskBadgeIcon {
@@ -59,6 +62,9 @@ enum class KioskBadgeIcon {
     crescentMoon,
     diamond,
 };
+Q_ENUM_NS(KioskBadgeIcon)
+} // namespace KioskBadgeIcons
+using KioskBadgeIcons::KioskBadgeIcon;
 
 // One row of the fixed badge icon table: the key a banner names, its French
 // label and section for the suite's banner editor, and the icon drawn.

@@ -1,6 +1,7 @@
 #include "models/floor/BilliardSession.h"
 
 #include "models/floor/BilliardNightRule.h"
+#include "utils/EnumText.h"
 #include "utils/MapReader.h"
 
 #include <algorithm>
@@ -23,21 +24,9 @@ BilliardSessionStatus fromString(const std::optional<QString> &text) {
                                                         BilliardSessionStatus::active);
 }
 
-QString name(BilliardSessionStatus s) {
-    switch (s) {
-    case BilliardSessionStatus::active:
-        return QStringLiteral("active");
-    case BilliardSessionStatus::paused:
-        return QStringLiteral("paused");
-    case BilliardSessionStatus::billed:
-        return QStringLiteral("billed");
-    case BilliardSessionStatus::cancelled:
-        return QStringLiteral("cancelled");
-    }
-    return QStringLiteral("active");
-}
+QString name(BilliardSessionStatus s) { return enumtext::name(s); }
 
-QString logText(BilliardSessionStatus s) { return QStringLiteral("BilliardSessionStatus.") + name(s); }
+QString logText(BilliardSessionStatus s) { return enumtext::logText(s); }
 
 } // namespace BilliardSessionStatuses
 

@@ -7,15 +7,17 @@
 
 #include <QDateTime>
 #include <QJsonObject>
+#include <QObject>
 #include <QString>
 
 #include <chrono>
 #include <optional>
 
+namespace BilliardSessionStatuses {
+Q_NAMESPACE
 // State of a timed session on a leisure table.
 enum class BilliardSessionStatus { active, paused, billed, cancelled };
-
-namespace BilliardSessionStatuses {
+Q_ENUM_NS(BilliardSessionStatus)
 // Trimmed and lower-cased; none and unknown words give active.
 BilliardSessionStatus fromString(const std::optional<QString> &text);
 QString name(BilliardSessionStatus s);
@@ -25,6 +27,7 @@ inline constexpr BilliardSessionStatus all[] = {BilliardSessionStatus::active, B
                                                 BilliardSessionStatus::billed,
                                                 BilliardSessionStatus::cancelled};
 } // namespace BilliardSessionStatuses
+using BilliardSessionStatuses::BilliardSessionStatus;
 
 // One timed use of a leisure table, with what is needed to bill it: the
 // clock, the pauses, the billing mode, its rates and constants. The master

@@ -1,5 +1,6 @@
 #include "models/floor/TableEnums.h"
 
+#include "utils/EnumText.h"
 #include "utils/MapReader.h"
 
 namespace TableStatuses {
@@ -19,23 +20,9 @@ TableStatus fromString(const std::optional<QString> &text) {
                                               TableStatus::free);
 }
 
-QString name(TableStatus s) {
-    switch (s) {
-    case TableStatus::free:
-        return QStringLiteral("free");
-    case TableStatus::occupied:
-        return QStringLiteral("occupied");
-    case TableStatus::kitchenSent:
-        return QStringLiteral("kitchenSent");
-    case TableStatus::billRequested:
-        return QStringLiteral("billRequested");
-    case TableStatus::paidCleaning:
-        return QStringLiteral("paidCleaning");
-    }
-    return QStringLiteral("free");
-}
+QString name(TableStatus s) { return enumtext::name(s); }
 
-QString logText(TableStatus s) { return QStringLiteral("TableStatus.") + name(s); }
+QString logText(TableStatus s) { return enumtext::logText(s); }
 
 } // namespace TableStatuses
 
@@ -52,21 +39,9 @@ TableShape fromString(const std::optional<QString> &text) {
                                              TableShape::square);
 }
 
-QString name(TableShape s) {
-    switch (s) {
-    case TableShape::round:
-        return QStringLiteral("round");
-    case TableShape::square:
-        return QStringLiteral("square");
-    case TableShape::rectangle:
-        return QStringLiteral("rectangle");
-    case TableShape::booth:
-        return QStringLiteral("booth");
-    }
-    return QStringLiteral("square");
-}
+QString name(TableShape s) { return enumtext::name(s); }
 
-QString logText(TableShape s) { return QStringLiteral("TableShape.") + name(s); }
+QString logText(TableShape s) { return enumtext::logText(s); }
 
 } // namespace TableShapes
 
@@ -88,21 +63,9 @@ TableKind fromString(const std::optional<QString> &text) {
                                             TableKind::dining);
 }
 
-QString name(TableKind k) {
-    switch (k) {
-    case TableKind::dining:
-        return QStringLiteral("dining");
-    case TableKind::billiardPool:
-        return QStringLiteral("billiardPool");
-    case TableKind::snooker:
-        return QStringLiteral("snooker");
-    case TableKind::consoleVip:
-        return QStringLiteral("consoleVip");
-    }
-    return QStringLiteral("dining");
-}
+QString name(TableKind k) { return enumtext::name(k); }
 
-QString logText(TableKind k) { return QStringLiteral("TableKind.") + name(k); }
+QString logText(TableKind k) { return enumtext::logText(k); }
 
 QString label(TableKind k) {
     switch (k) {
@@ -134,19 +97,9 @@ BilliardBillingMode fromString(const std::optional<QString> &text) {
                                                       BilliardBillingMode::hourly);
 }
 
-QString name(BilliardBillingMode m) {
-    switch (m) {
-    case BilliardBillingMode::hourly:
-        return QStringLiteral("hourly");
-    case BilliardBillingMode::perGame:
-        return QStringLiteral("perGame");
-    case BilliardBillingMode::prepaid:
-        return QStringLiteral("prepaid");
-    }
-    return QStringLiteral("hourly");
-}
+QString name(BilliardBillingMode m) { return enumtext::name(m); }
 
-QString logText(BilliardBillingMode m) { return QStringLiteral("BilliardBillingMode.") + name(m); }
+QString logText(BilliardBillingMode m) { return enumtext::logText(m); }
 
 } // namespace BilliardBillingModes
 
@@ -166,21 +119,9 @@ BilliardRelayType fromString(const std::optional<QString> &text) {
                                                     BilliardRelayType::none);
 }
 
-QString name(BilliardRelayType t) {
-    switch (t) {
-    case BilliardRelayType::none:
-        return QStringLiteral("none");
-    case BilliardRelayType::shellyHttp:
-        return QStringLiteral("shellyHttp");
-    case BilliardRelayType::modbusTcp:
-        return QStringLiteral("modbusTcp");
-    case BilliardRelayType::customHttp:
-        return QStringLiteral("customHttp");
-    }
-    return QStringLiteral("none");
-}
+QString name(BilliardRelayType t) { return enumtext::name(t); }
 
-QString logText(BilliardRelayType t) { return QStringLiteral("BilliardRelayType.") + name(t); }
+QString logText(BilliardRelayType t) { return enumtext::logText(t); }
 
 } // namespace BilliardRelayTypes
 
@@ -195,16 +136,8 @@ BilliardRelayTriggerMode fromString(const std::optional<QString> &text) {
         BilliardRelayTriggerMode::lampOnOff);
 }
 
-QString name(BilliardRelayTriggerMode m) {
-    switch (m) {
-    case BilliardRelayTriggerMode::lampOnOff:
-        return QStringLiteral("lampOnOff");
-    case BilliardRelayTriggerMode::coinPulse:
-        return QStringLiteral("coinPulse");
-    }
-    return QStringLiteral("lampOnOff");
-}
+QString name(BilliardRelayTriggerMode m) { return enumtext::name(m); }
 
-QString logText(BilliardRelayTriggerMode m) { return QStringLiteral("BilliardRelayTriggerMode.") + name(m); }
+QString logText(BilliardRelayTriggerMode m) { return enumtext::logText(m); }
 
 } // namespace BilliardRelayTriggerModes

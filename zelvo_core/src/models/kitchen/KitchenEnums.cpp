@@ -1,5 +1,6 @@
 #include "models/kitchen/KitchenEnums.h"
 
+#include "utils/EnumText.h"
 #include "utils/MapReader.h"
 
 namespace KitchenStatuses {
@@ -21,25 +22,9 @@ KitchenStatus fromString(const std::optional<QString> &text) {
                                                 KitchenStatus::pending);
 }
 
-QString name(KitchenStatus s) {
-    switch (s) {
-    case KitchenStatus::held:
-        return QStringLiteral("held");
-    case KitchenStatus::pending:
-        return QStringLiteral("pending");
-    case KitchenStatus::preparing:
-        return QStringLiteral("preparing");
-    case KitchenStatus::ready:
-        return QStringLiteral("ready");
-    case KitchenStatus::served:
-        return QStringLiteral("served");
-    case KitchenStatus::cancelled:
-        return QStringLiteral("cancelled");
-    }
-    return QStringLiteral("pending");
-}
+QString name(KitchenStatus s) { return enumtext::name(s); }
 
-QString logText(KitchenStatus s) { return QStringLiteral("KitchenStatus.") + name(s); }
+QString logText(KitchenStatus s) { return enumtext::logText(s); }
 
 } // namespace KitchenStatuses
 
@@ -75,26 +60,8 @@ KitchenStation fromString(const std::optional<QString> &text) {
                                                  KitchenStation::hotKitchen);
 }
 
-QString name(KitchenStation s) {
-    switch (s) {
-    case KitchenStation::all:
-        return QStringLiteral("all");
-    case KitchenStation::hotKitchen:
-        return QStringLiteral("hotKitchen");
-    case KitchenStation::coldKitchen:
-        return QStringLiteral("coldKitchen");
-    case KitchenStation::bar:
-        return QStringLiteral("bar");
-    case KitchenStation::pizza:
-        return QStringLiteral("pizza");
-    case KitchenStation::grill:
-        return QStringLiteral("grill");
-    case KitchenStation::dessert:
-        return QStringLiteral("dessert");
-    }
-    return QStringLiteral("hotKitchen");
-}
+QString name(KitchenStation s) { return enumtext::name(s); }
 
-QString logText(KitchenStation s) { return QStringLiteral("KitchenStation.") + name(s); }
+QString logText(KitchenStation s) { return enumtext::logText(s); }
 
 } // namespace KitchenStations

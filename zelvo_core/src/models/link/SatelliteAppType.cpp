@@ -1,5 +1,6 @@
 #include "models/link/SatelliteAppType.h"
 
+#include "utils/EnumText.h"
 #include "utils/MapReader.h"
 
 namespace SatelliteAppTypes {
@@ -40,22 +41,8 @@ QString code(SatelliteAppType t) {
     return QStringLiteral("kds");
 }
 
-QString name(SatelliteAppType t) {
-    switch (t) {
-    case SatelliteAppType::kds:
-        return QStringLiteral("kds");
-    case SatelliteAppType::kiosk:
-        return QStringLiteral("kiosk");
-    case SatelliteAppType::tv:
-        return QStringLiteral("tv");
-    case SatelliteAppType::tvBrowser:
-        return QStringLiteral("tvBrowser");
-    case SatelliteAppType::waiter:
-        return QStringLiteral("waiter");
-    }
-    return QStringLiteral("kds");
-}
+QString name(SatelliteAppType t) { return enumtext::name(t); }
 
-QString logText(SatelliteAppType t) { return QStringLiteral("SatelliteAppType.") + name(t); }
+QString logText(SatelliteAppType t) { return enumtext::logText(t); }
 
 } // namespace SatelliteAppTypes

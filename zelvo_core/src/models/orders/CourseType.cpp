@@ -1,5 +1,6 @@
 #include "models/orders/CourseType.h"
 
+#include "utils/EnumText.h"
 #include "utils/MapReader.h"
 
 namespace CourseTypes {
@@ -16,20 +17,6 @@ CourseType fromString(const std::optional<QString> &text) {
                                              CourseType::main);
 }
 
-QString name(CourseType c) {
-    switch (c) {
-    case CourseType::drinks:
-        return QStringLiteral("drinks");
-    case CourseType::starter:
-        return QStringLiteral("starter");
-    case CourseType::main:
-        return QStringLiteral("main");
-    case CourseType::dessert:
-        return QStringLiteral("dessert");
-    case CourseType::side:
-        return QStringLiteral("side");
-    }
-    return QStringLiteral("main");
-}
+QString name(CourseType c) { return enumtext::name(c); }
 
 } // namespace CourseTypes

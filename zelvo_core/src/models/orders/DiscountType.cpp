@@ -1,5 +1,7 @@
 #include "models/orders/DiscountType.h"
 
+#include "utils/EnumText.h"
+
 namespace DiscountTypes {
 
 DiscountType fromString(const std::optional<QString> &text) {
@@ -7,8 +9,6 @@ DiscountType fromString(const std::optional<QString> &text) {
     return text && *text == QLatin1String("amount") ? DiscountType::amount : DiscountType::percentage;
 }
 
-QString name(DiscountType t) {
-    return t == DiscountType::amount ? QStringLiteral("amount") : QStringLiteral("percentage");
-}
+QString name(DiscountType t) { return enumtext::name(t); }
 
 } // namespace DiscountTypes

@@ -1,5 +1,6 @@
 #include "models/settings/TableAccessConfig.h"
 
+#include "utils/EnumText.h"
 #include "utils/MapReader.h"
 
 #include <QHashFunctions>
@@ -32,21 +33,9 @@ WaiterTableAccessMode fromString(const std::optional<QString> &text) {
         WaiterTableAccessMode::allAccess);
 }
 
-QString name(WaiterTableAccessMode m) {
-    switch (m) {
-    case WaiterTableAccessMode::allAccess:
-        return QStringLiteral("allAccess");
-    case WaiterTableAccessMode::visibleLocked:
-        return QStringLiteral("visibleLocked");
-    case WaiterTableAccessMode::hideOthers:
-        return QStringLiteral("hideOthers");
-    case WaiterTableAccessMode::ownOrdersOnly:
-        return QStringLiteral("ownOrdersOnly");
-    }
-    return QStringLiteral("allAccess");
-}
+QString name(WaiterTableAccessMode m) { return enumtext::name(m); }
 
-QString logText(WaiterTableAccessMode m) { return QStringLiteral("WaiterTableAccessMode.") + name(m); }
+QString logText(WaiterTableAccessMode m) { return enumtext::logText(m); }
 
 } // namespace WaiterTableAccessModes
 

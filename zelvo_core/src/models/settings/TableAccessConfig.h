@@ -3,14 +3,16 @@
 #include "utils/FieldValue.h"
 
 #include <QJsonObject>
+#include <QObject>
 #include <QString>
 
 #include <optional>
 
+namespace WaiterTableAccessModes {
+Q_NAMESPACE
 // How far a waiter may see and act on the tables of other waiters.
 enum class WaiterTableAccessMode { allAccess, visibleLocked, hideOthers, ownOrdersOnly };
-
-namespace WaiterTableAccessModes {
+Q_ENUM_NS(WaiterTableAccessMode)
 // Trimmed and lower-cased, compared whole with the names and aliases;
 // allAccess for none and any other text. Never fails.
 WaiterTableAccessMode fromString(const std::optional<QString> &text);
@@ -21,6 +23,7 @@ inline constexpr WaiterTableAccessMode all[] = {
     WaiterTableAccessMode::allAccess, WaiterTableAccessMode::visibleLocked, WaiterTableAccessMode::hideOthers,
     WaiterTableAccessMode::ownOrdersOnly};
 } // namespace WaiterTableAccessModes
+using WaiterTableAccessModes::WaiterTableAccessMode;
 
 // The master's table-access setting: the mode and three switches. Immutable;
 // the link client holds one and re-reads it whenever the master's snapshot

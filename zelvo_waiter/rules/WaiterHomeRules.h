@@ -9,15 +9,17 @@
 
 #include <QHash>
 #include <QList>
+#include <QObject>
 #include <QSet>
 #include <QString>
 
 #include <optional>
 
+namespace WaiterStatusFilters {
+Q_NAMESPACE
 // The home screen's status filter chips, in their order.
 enum class WaiterStatusFilter { all, free, occupied, ready };
-
-namespace WaiterStatusFilters {
+Q_ENUM_NS(WaiterStatusFilter)
 inline constexpr WaiterStatusFilter all[] = {WaiterStatusFilter::all, WaiterStatusFilter::free,
                                              WaiterStatusFilter::occupied, WaiterStatusFilter::ready};
 // "Toutes", "Libres", "Occupées", "Prêt".
@@ -25,6 +27,7 @@ QString label(WaiterStatusFilter filter);
 // The member name, as in the chip's key.
 QString name(WaiterStatusFilter filter);
 } // namespace WaiterStatusFilters
+using WaiterStatusFilters::WaiterStatusFilter;
 
 // What the home screen shows of the master's state, as plain functions of the
 // client's getters and the access decisions (no widget, no client).

@@ -1,6 +1,6 @@
 #include "WaiterCatalogueIndex.h"
 
-#include "state/WaiterCatalogueRules.h"
+#include "rules/WaiterCatalogueRules.h"
 
 #include <QSet>
 

@@ -1,6 +1,7 @@
 #include "WaiterHomeRules.h"
 
 #include "models/floor/TableAccessPolicy.h"
+#include "utils/EnumText.h"
 
 #include <cmath>
 
@@ -20,19 +21,7 @@ QString label(WaiterStatusFilter filter) {
     return QStringLiteral("Toutes");
 }
 
-QString name(WaiterStatusFilter filter) {
-    switch (filter) {
-    case WaiterStatusFilter::all:
-        return QStringLiteral("all");
-    case WaiterStatusFilter::free:
-        return QStringLiteral("free");
-    case WaiterStatusFilter::occupied:
-        return QStringLiteral("occupied");
-    case WaiterStatusFilter::ready:
-        return QStringLiteral("ready");
-    }
-    return QStringLiteral("all");
-}
+QString name(WaiterStatusFilter filter) { return enumtext::name(filter); }
 
 } // namespace WaiterStatusFilters
 

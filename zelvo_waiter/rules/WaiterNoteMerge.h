@@ -1,7 +1,7 @@
 #pragma once
 
 #include "models/orders/CartItem.h"
-#include "state/WaiterNote.h"
+#include "rules/WaiterNote.h"
 
 #include <QList>
 
