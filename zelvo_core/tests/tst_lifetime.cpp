@@ -4,7 +4,6 @@
 #include "utils/Lifetime.h"
 
 #include <QObject>
-#include <QStandardPaths>
 #include <QTest>
 
 #include <memory>
@@ -25,8 +24,6 @@ public:
 class TestLifetime : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
-
     void aDisposableIsGoneOnceDisposedAndDestroyedOnlyOnceDeleted() {
         auto part = std::make_unique<Part>();
         const LifetimeGuard guard(part.get());
