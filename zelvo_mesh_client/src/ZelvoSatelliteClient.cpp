@@ -1,27 +1,35 @@
 #include "ZelvoSatelliteClient.h"
 
-#include "async/StartDetached.h"
-#include "link/DiscoveryHook.h"
+#include "ClientPreferences.h"
+#include "DiscoveryHook.h"
+#include "LinkRecovery.h"
+#include "MasterRequest.h"
+#include "MediaCache.h"
+#include "OutboxHook.h"
+#include "StartDetached.h"
+#include "demo/DemoMode.h"
+#include "link/DiscoveredMasters.h"
+#include "link/EventDispatcher.h"
 #include "link/EventStream.h"
-#include "link/LinkRecovery.h"
+#include "link/LinkRecoveryDependencies.h"
+#include "link/LinkSession.h"
 #include "link/ListeningDiscovery.h"
 #include "link/MasterDiscovery.h"
 #include "link/MasterEvents.h"
 #include "link/ReconnectingRecovery.h"
 #include "link/SubnetPrefixes.h"
 #include "link/SubnetScanner.h"
-#include "media/MediaCache.h"
 #include "media/ServiceMediaCache.h"
-#include "requests/MasterRequest.h"
 #include "requests/MasterUrl.h"
 #include "requests/OfflineOutbox.h"
 #include "requests/OutboxEntry.h"
-#include "requests/OutboxHook.h"
 #include "requests/OutboxReplayTimer.h"
+#include "requests/RequestPath.h"
 #include "requests/StoredOutbox.h"
+#include "state/MasterState.h"
 #include "state/ReplayedWrites.h"
 #include "state/SnapshotApplier.h"
-#include "storage/ClientPreferences.h"
+#include "state/StateChange.h"
 #include "storage/KeychainSecureStore.h"
 #include "storage/PreferenceKeys.h"
 
@@ -37,17 +45,24 @@ ZelvoSatelliteClient::ZelvoSatelliteClient(QObject *parent)
 
 ZelvoSatelliteClient::ZelvoSatelliteClient(Options options, QObject *parent)
     : QObject(parent)
-    , _options(std::move(options)) {
+    , _options(std::move(options))
+    , _discoveredMasters(std::make_unique<DiscoveredMasters>())
+    , _state(std::make_unique<MasterState>())
+    , _events(std::make_unique<EventDispatcher>())
+    , _demo(std::make_unique<DemoMode>(
+          *_state, DemoMode::SessionSetters{.enter = [this](const QString &host, int port) {
+              _session->enterDemoMode(host, port);
+          }})) {
     if (!_options.secureStore) _options.secureStore = std::make_shared<KeychainSecureStore>();
     _prefs = std::make_shared<ClientPreferences>(_options.settingsFile, _options.secureStore);
 
     _http = new QNetworkAccessManager(this);
     configureMasterNetworkAccess(_http);
-    _state.setCurrencySymbol(ZelvoCurrency::defaultSymbol());
+    _state->setCurrencySymbol(ZelvoCurrency::defaultSymbol());
 
     // ---- Discovery ----
     _masterDiscovery = new MasterDiscovery(
-        _discoveredMasters,
+        *_discoveredMasters,
         {
             .port = _options.udpPort,
             .bindAddress = _options.udpBindAddress,
@@ -62,7 +77,7 @@ ZelvoSatelliteClient::ZelvoSatelliteClient(Options options, QObject *parent)
         };
     }
     _subnetScanner = new SubnetScanner(
-        _discoveredMasters, _http,
+        *_discoveredMasters, _http,
         {
             .prefixes = std::move(prefixes),
             .healthPort = _options.healthProbePort,
@@ -127,16 +142,16 @@ ZelvoSatelliteClient::ZelvoSatelliteClient(Options options, QObject *parent)
                 },
             .storeIdentity =
                 [this](const std::optional<QString> &name, const std::optional<QString> &symbol) {
-                    if (name) _state.setStoreName(*name);
+                    if (name) _state->setStoreName(*name);
                     if (symbol) {
-                        _state.setCurrencySymbol(*symbol);
+                        _state->setCurrencySymbol(*symbol);
                         ZelvoCurrency::setDefaultSymbol(*symbol);
                     }
                 },
             .masterForgotten =
                 [this] {
-                    _state.clearOpenTableVersions();
-                    _state.clearUnreadableTabLines();
+                    _state->clearOpenTableVersions();
+                    _state->clearUnreadableTabLines();
                 },
             .demoLeft = [this] { _leaveDemo(); },
         },
@@ -175,7 +190,7 @@ ZelvoSatelliteClient::ZelvoSatelliteClient(Options options, QObject *parent)
         this);
 
     masterevents::addAll(
-        _events,
+        *_events,
         {
             .pong = [this] { _stream->notePong(); },
             .ping =
@@ -197,37 +212,35 @@ ZelvoSatelliteClient::~ZelvoSatelliteClient() { dispose(); }
 // ---- Life --------------------------------------------------------------------
 
 QCoro::Task<> ZelvoSatelliteClient::init() {
-    Self self(this);
-    if (_disposed) co_return;
-    const auto gone = [&self] { return !self || self->_disposed; };
+    const LifetimeGuard self(this);
+    if (self.gone()) co_return;
     // The parts are held here too: the client may go away while they work.
     const auto outbox = _options.outbox;
     const auto mediaCache = _options.mediaCache;
 
     co_await _session->loadPreferences();
-    if (gone()) co_return;
+    if (self.gone()) co_return;
     co_await outbox->load();
-    if (gone()) co_return;
+    if (self.gone()) co_return;
     co_await mediaCache->ensureDirectory();
-    if (gone()) co_return;
-    _safeNotifyListeners();
+    if (self.gone()) co_return;
+    self->_safeNotifyListeners();
 
-    const std::optional<QString> ip = _session->masterIp();
-    const std::optional<LanLeaseToken> lease = _session->lease();
+    const std::optional<QString> ip = self->_session->masterIp();
+    const std::optional<LanLeaseToken> lease = self->_session->lease();
     if (ip && !ip->trimmed().isEmpty() && lease && lease->isValidNow()) {
-        const bool connected = co_await connectToMaster(*ip, _session->masterPort());
-        if (gone()) co_return;
+        const bool connected = co_await self->connectToMaster(*ip, self->_session->masterPort());
+        if (self.gone()) co_return;
         // A refusal that asks for a pairing code or revokes the device leaves
         // its own state: the pairing screen takes over, no discovery.
-        if (connected || connectionState() != SatelliteConnectionState::disconnected) co_return;
+        if (connected || self->connectionState() != SatelliteConnectionState::disconnected) co_return;
     }
-    co_await startDiscovery();
+    co_await self->startDiscovery();
 }
 
 void ZelvoSatelliteClient::dispose() {
-    if (_disposed) return;
     // The flag first: everything below may resume coroutines, which must see it.
-    _disposed = true;
+    if (!markDisposed()) return;
     _session->dispose();
     _stream->dispose();
     _requestPath->dispose();
@@ -261,7 +274,7 @@ QCoro::Task<bool> ZelvoSatelliteClient::connectFromPairingPayload(QString text) 
 }
 
 QCoro::Task<> ZelvoSatelliteClient::disconnect() {
-    if (!_disposed) _lastRpcError.reset();
+    if (!isDisposed()) _lastRpcError.reset();
     return _session->disconnect();
 }
 
@@ -270,19 +283,19 @@ std::optional<PairingPayload> ZelvoSatelliteClient::parsePairingPayload(const QS
 }
 
 QCoro::Task<> ZelvoSatelliteClient::startDiscovery() {
-    Self self(this);
-    if (_disposed) co_return;
+    const LifetimeGuard self(this);
+    if (self.gone()) co_return;
     // The part is held here too: the client may go away while it works.
     const auto discovery = _options.discovery;
     // A running discovery is replaced.
     co_await discovery->stop();
-    if (!self || self->_disposed) co_return;
-    if (_session->enterDiscovering()) _safeNotifyListeners();
+    if (self.gone()) co_return;
+    if (self->_session->enterDiscovering()) self->_safeNotifyListeners();
     co_await discovery->start();
 }
 
 QCoro::Task<> ZelvoSatelliteClient::stopDiscovery() {
-    if (_disposed) co_return;
+    if (isDisposed()) co_return;
     const auto discovery = _options.discovery;
     co_await discovery->stop();
 }
@@ -295,7 +308,7 @@ QCoro::Task<> ZelvoSatelliteClient::refreshSnapshot() {
 // ---- Discovery ------------------------------------------------------------------------
 
 QCoro::Task<QList<DiscoveredMasterPos>> ZelvoSatelliteClient::scanLocalSubnet() {
-    if (_disposed) co_return QList<DiscoveredMasterPos>{};
+    if (isDisposed()) co_return QList<DiscoveredMasterPos>{};
     // The scanner checks its own lifetime after every wait; it is held here
     // so that a client gone during the scan ends the task with what was found.
     QPointer<SubnetScanner> scanner = _subnetScanner;
@@ -307,36 +320,37 @@ quint16 ZelvoSatelliteClient::discoveryListenPort() const { return _masterDiscov
 // ---- Notification and streams ---------------------------------------------------
 
 void ZelvoSatelliteClient::_safeNotifyListeners() {
-    if (_disposed) return;
+    if (isDisposed()) return;
     // A notification from inside a listener takes no scope: whole.
     _notifiedTables = std::exchange(_scopeOfNextNotification, std::nullopt);
-    Self self(this);
+    const LifetimeGuard self(this);
     emit changed();
-    if (self) _notifiedTables.reset();
+    if (!self.destroyed()) self->_notifiedTables.reset();
 }
 
 void ZelvoSatelliteClient::_queueEmit(std::function<void()> emitSignal) {
-    if (_disposed) return;
+    if (isDisposed()) return;
     QMetaObject::invokeMethod(
         this,
         [this, emitSignal = std::move(emitSignal)] {
-            if (!_disposed) emitSignal();
+            if (!isDisposed()) emitSignal();
         },
         Qt::QueuedConnection);
 }
 
 void ZelvoSatelliteClient::_handleFrame(const QString &frame) {
-    if (_disposed) return;
-    Self self(this);
+    // A handler may end the client (a revocation).
+    const LifetimeGuard self(this);
+    if (self.gone()) return;
     _appliedTables.reset();
-    const bool notify = _events.dispatch(frame);
-    if (!self || _disposed) return;
+    const bool notify = _events->dispatch(frame);
+    if (self.gone()) return;
     // Only this frame's own notification carries the narrow scope; every
     // other notification means anything may have changed.
-    const std::optional<QStringList> scope = std::exchange(_appliedTables, std::nullopt);
+    const std::optional<QStringList> scope = std::exchange(self->_appliedTables, std::nullopt);
     if (!notify) return;
-    _scopeOfNextNotification = scope;
-    _safeNotifyListeners();
+    self->_scopeOfNextNotification = scope;
+    self->_safeNotifyListeners();
 }
 
 void ZelvoSatelliteClient::_applyToState(const std::function<StateChange(MasterState &)> &apply) {
@@ -344,12 +358,12 @@ void ZelvoSatelliteClient::_applyToState(const std::function<StateChange(MasterS
     {
         // The app-wide symbol follows every symbol applied, also when the
         // applier stops part-way.
-        const quint64 symbolRevision = _state.currencySymbolRevision();
+        const quint64 symbolRevision = _state->currencySymbolRevision();
         const auto followSymbol = qScopeGuard([this, symbolRevision] {
-            if (_state.currencySymbolRevision() != symbolRevision)
-                ZelvoCurrency::setDefaultSymbol(_state.currencySymbol());
+            if (_state->currencySymbolRevision() != symbolRevision)
+                ZelvoCurrency::setDefaultSymbol(_state->currencySymbol());
         });
-        change = apply(_state);
+        change = apply(*_state);
     }
     _appliedTables = change.onlyTables;
     for (const KitchenOrder &order : std::as_const(change.newTickets))
@@ -367,40 +381,39 @@ void ZelvoSatelliteClient::_applyToState(const std::function<StateChange(MasterS
 
 // ---- Requests -----------------------------------------------------------------------
 
-QCoro::Task<QJsonObject> ZelvoSatelliteClient::_postRpc(QString path, QJsonObject body, RpcOptions options) {
-    Self self(this);
-    if (_disposed) co_return QJsonObject{{QStringLiteral("success"), false}};
+QCoro::Task<RpcOutcome> ZelvoSatelliteClient::_postRpc(QString path, QJsonObject body, RpcOptions options) {
+    const auto unsent = [] {
+        RpcOutcome outcome;
+        outcome.result = QJsonObject{{QStringLiteral("success"), false}};
+        return outcome;
+    };
+    const LifetimeGuard self(this);
+    if (self.gone()) co_return unsent();
     // The part is held here too: the client may go away during the request.
     QPointer<RequestPath> requests = _requestPath;
-    const quint64 epoch = _session->masterEpoch();
     ++_requestsInFlight;
     // Without a master nothing is sent, so nothing can overtake the queue.
     const QStringList tables = masterBaseUrl() ? OutboxEntry::tablesOfWrite(path, body) : QStringList();
     bool behind = false;
     if (!tables.isEmpty()) behind = co_await _writesStillQueuedFor(tables);
-    if (!self) co_return QJsonObject{{QStringLiteral("success"), false}};
-    RpcOutcome outcome;
-    if (!requests || _disposed) {
-        outcome.result = QJsonObject{{QStringLiteral("success"), false}};
+    RpcOutcome outcome = unsent();
+    // Nothing is sent once the client is gone.
+    if (self.gone() || !requests) {
     } else if (behind) {
         outcome =
             co_await requests->holdBehindQueuedWrites(std::move(path), std::move(body), std::move(options));
     } else {
         outcome = co_await requests->postRpc(std::move(path), std::move(body), std::move(options));
     }
-    if (!self) co_return outcome.result;
-    --_requestsInFlight;
-    if (_disposed) co_return outcome.result;
+    if (self.destroyed()) co_return outcome;
+    // Counted down once disposed too: closing the window waits for the count.
+    --self->_requestsInFlight;
+    if (self.gone()) co_return outcome;
     // Queued while the link is up (a server error, or behind its table's
     // queued writes): the replay's timer sends it once the master takes writes.
-    if (outcome.result.value(QStringLiteral("queued")).toBool()) _replayTimer->arm();
-    // A late answer of a master that was left does not speak for the current one.
-    if (_session->masterEpoch() == epoch) {
-        _lastRpcError = outcome.lastRpcError;
-        _lastWriteQueuedOffline = outcome.result.value(QStringLiteral("queued")).toBool();
-    }
-    if (outcome.outboxChanged) _safeNotifyListeners();
-    co_return outcome.result;
+    if (outcome.delivery == RpcDelivery::queued) self->_replayTimer->arm();
+    if (outcome.outboxChanged) self->_safeNotifyListeners();
+    co_return outcome;
 }
 
 // ---- Recovery ------------------------------------------------------------------------
@@ -414,7 +427,7 @@ LinkRecoveryDependencies ZelvoSatelliteClient::_recoveryDependencies() {
                 .probeDeadline = _options.timings.failoverProbeDeadline,
                 .refreshDeadline = _options.timings.requestDeadline,
             },
-        .isDisposed = [this] { return _disposed; },
+        .isDisposed = [this] { return isDisposed(); },
         .stopReconnect = [this] { return _session->isReconnectStopped(); },
         .connectionState = [this] { return _session->connectionState(); },
         .isDemoMode = [this] { return _session->isDemoMode(); },
@@ -422,7 +435,7 @@ LinkRecoveryDependencies ZelvoSatelliteClient::_recoveryDependencies() {
         .masterPort = [this] { return _session->masterPort(); },
         .masterBaseUrl = [this] { return masterBaseUrl(); },
         .lastErrorCode = [this] { return _session->lastErrorCode(); },
-        .failoverCandidates = [this] { return _state.failoverCandidates(); },
+        .failoverCandidates = [this] { return _state->failoverCandidates(); },
         .deviceId = [this] { return _session->deviceId(); },
         .linkEpoch = [this] { return _session->linkGeneration(); },
         .requestHeaders = [this] { return _authHeaders(true); },
@@ -450,8 +463,23 @@ std::optional<QString> ZelvoSatelliteClient::resolveMediaPath(const QString &pat
     return _options.mediaCache->resolveMediaPath(path);
 }
 
+MediaPictureAccess::MasterOrigin ZelvoSatelliteClient::mediaOrigin() {
+    // The views may outlive the client: each call finds out whether it is still there.
+    const LifetimeGuard self(this);
+    return MediaPictureAccess::MasterOrigin{
+        .baseUrl = [self]() -> std::optional<QString> {
+            if (self.gone()) return std::nullopt;
+            return self->masterBaseUrl();
+        },
+        .headers = [self]() -> MediaRequestHeaders {
+            if (self.gone()) return {};
+            return self->_authHeaders(false);
+        },
+    };
+}
+
 void ZelvoSatelliteClient::_parseAndSyncMediaManifest(const QJsonArray &manifest) {
-    if (_disposed) return;
+    if (isDisposed()) return;
     QList<MediaAssetRef> assets;
     for (const QJsonValue &entry : manifest) {
         if (!entry.isObject()) continue;
@@ -465,20 +493,20 @@ void ZelvoSatelliteClient::_parseAndSyncMediaManifest(const QJsonArray &manifest
 }
 
 QCoro::Task<> ZelvoSatelliteClient::_syncMediaManifestInBackground(QList<MediaAssetRef> assets) {
-    Self self(this);
+    const LifetimeGuard self(this);
     // The part is held here too: the client may go away during the downloads.
     const auto mediaCache = _options.mediaCache;
     const int available = co_await mediaCache->syncManifest(std::move(assets));
-    if (!self || self->_disposed) co_return;
+    if (self.gone()) co_return;
     // The views resolve their pictures again.
-    if (available > 0) _safeNotifyListeners();
+    if (available > 0) self->_safeNotifyListeners();
 }
 
 // ---- Offline outbox ---------------------------------------------------------------------
 
 QCoro::Task<int> ZelvoSatelliteClient::_replayOfflineOutbox() {
-    Self self(this);
-    if (_disposed) co_return 0;
+    const LifetimeGuard self(this);
+    if (self.gone()) co_return 0;
     QPointer<RequestPath> requests = _requestPath;
     // Applied without notifying: the replay notifies once at its end. The path
     // stops applying once disposed, which the client is before it goes.
@@ -488,51 +516,34 @@ QCoro::Task<int> ZelvoSatelliteClient::_replayOfflineOutbox() {
             [&application](MasterState &s) { return masterstate::applyReplayedWrite(s, application); });
     };
     const FlushOutcome outcome = co_await requests->flushOfflineOutbox(std::move(apply));
-    if (!self || self->_disposed) co_return outcome.accepted;
-    if (outcome.refused > 0) _lastRpcError = outcome.lastRpcError;
-    if (outcome.accepted > 0 || outcome.refused > 0) _safeNotifyListeners();
-    if (outcome.accepted > 0 && _session->isConnected()) startDetached(refreshSnapshot());
+    if (self.gone()) co_return outcome.accepted;
+    if (outcome.refused > 0) self->_lastRpcError = outcome.lastRpcError;
+    if (outcome.accepted > 0 || outcome.refused > 0) self->_safeNotifyListeners();
+    if (outcome.accepted > 0 && self->_session->isConnected()) startDetached(self->refreshSnapshot());
     // Writes left behind (a server error stopped the replay) leave on the timer.
-    _replayTimer->arm();
+    self->_replayTimer->arm();
     co_return outcome.accepted;
 }
 
 QCoro::Task<bool> ZelvoSatelliteClient::_writesStillQueuedFor(QStringList tables) {
-    Self self(this);
+    const LifetimeGuard self(this);
     QPointer<RequestPath> requests = _requestPath;
     bool replayTried = false;
     for (;;) {
-        if (!self || _disposed || !requests) co_return false;
+        if (self.gone() || !requests) co_return false;
         if (requests->isFlushing()) {
             co_await requests->replayEnded();
             continue;
         }
-        if (!_offlineOutbox->holdsWritesOf(tables)) co_return false;
+        if (!self->_offlineOutbox->holdsWritesOf(tables)) co_return false;
         if (replayTried) co_return true;
         replayTried = true;
-        co_await _replayOfflineOutbox();
+        co_await self->_replayOfflineOutbox();
     }
 }
 
-RequestPath::Headers ZelvoSatelliteClient::_authHeaders(bool includeJsonContentType) const {
+QList<QPair<QByteArray, QByteArray>> ZelvoSatelliteClient::_authHeaders(bool includeJsonContentType) const {
     return _requestPath->authHeaders(includeJsonContentType);
-}
-
-// ---- Getters ------------------------------------------------------------------------
-
-bool ZelvoSatelliteClient::isScanningSubnet() const { return _subnetScanner->isScanningSubnet(); }
-
-std::optional<QString> ZelvoSatelliteClient::masterBaseUrl() const {
-    const std::optional<QString> &ip = _session->masterIp();
-    if (!ip || ip->trimmed().isEmpty()) return std::nullopt;
-    return masterurl::httpBase(ip->trimmed(), _session->masterPort());
-}
-
-QString ZelvoSatelliteClient::storeName() const {
-    if (!_state.storeName().isEmpty()) return _state.storeName();
-    if (!_state.visualIdentity().brandName().isEmpty()) return _state.visualIdentity().brandName();
-    if (_session->lease()) return _session->lease()->clientName();
-    return QStringLiteral("Zelvo POS");
 }
 
 QJsonObject ZelvoSatelliteClient::_tryDecodeMap(const QString &text) {

@@ -1,16 +1,18 @@
 // The facade's demo mode: entering it, and leaving it with the link.
 #include "ZelvoSatelliteClient.h"
 
-#include "async/StartDetached.h"
+#include "LinkRecovery.h"
+#include "StartDetached.h"
+#include "demo/DemoMode.h"
 #include "link/EventStream.h"
-#include "link/LinkRecovery.h"
+#include "link/LinkSession.h"
 #include "state/StateChange.h"
 
 #include "utils/ZelvoClock.h"
 #include "utils/ZelvoCurrency.h"
 
 void ZelvoSatelliteClient::enterDemoMode(DemoModeOptions options) {
-    if (_disposed) return;
+    if (isDisposed()) return;
     // The state and the session first: the session's next generation turns
     // away what the live master still answers, and with reconnection stopped
     // the stream's close below schedules nothing.

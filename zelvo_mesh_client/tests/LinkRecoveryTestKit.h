@@ -9,7 +9,7 @@
 #include "FakeMaster.h"
 #include "SatelliteClientTestKit.h"
 #include "link/LinkRecoveryDependencies.h"
-#include "requests/MasterRequest.h"
+#include "MasterRequest.h"
 #include "requests/MasterUrl.h"
 #include "requests/RpcAnswer.h"
 

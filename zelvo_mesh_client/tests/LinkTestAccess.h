@@ -8,10 +8,13 @@
 // tests define it.
 
 #include "ZelvoSatelliteClient.h"
+#include "link/EventDispatcher.h"
 #include "link/EventStream.h"
 #include "link/LinkSession.h"
-#include "state/SnapshotApplier.h"
 #include "requests/OfflineOutbox.h"
+#include "requests/RequestPath.h"
+#include "state/MasterState.h"
+#include "state/SnapshotApplier.h"
 
 #include <QByteArray>
 #include <QWebSocket>
@@ -27,7 +30,7 @@ public:
     // The parts, through their own interfaces.
     LinkSession &session() const { return *c._session; }
     EventStream &stream() const { return *c._stream; }
-    MasterState &state() const { return c._state; }
+    MasterState &state() const { return *c._state; }
 
     // The session's state, set directly.
     void setLease(std::optional<LanLeaseToken> lease, std::optional<QString> token) {
@@ -53,7 +56,7 @@ public:
     void registerHandler(const QString &event, bool objectPayload,
                          std::function<void(const QJsonValue &)> apply) {
         const QByteArray name = event.toLatin1();
-        c._events.add(QLatin1StringView(name), objectPayload ? EventPayload::object : EventPayload::any,
+        c._events->add(QLatin1StringView(name), objectPayload ? EventPayload::object : EventPayload::any,
                       [apply = std::move(apply)](const FieldValue &payload) {
                           apply(payload.toJsonValue());
                           return true;
@@ -69,7 +72,7 @@ public:
         c._safeNotifyListeners();
     }
     // ---- The request path and the offline outbox ----
-    QCoro::Task<QJsonObject> postRpc(QString path, QJsonObject body, RpcOptions options = {}) {
+    QCoro::Task<RpcOutcome> postRpc(QString path, QJsonObject body, RpcOptions options = {}) {
         return c._postRpc(std::move(path), std::move(body), std::move(options));
     }
     const OfflineOutbox &offlineOutbox() const { return *c._offlineOutbox; }

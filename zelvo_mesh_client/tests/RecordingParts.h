@@ -4,10 +4,10 @@
 // each keeps what it was asked and with what, and otherwise does what the
 // defaults do (nothing).
 
-#include "link/DiscoveryHook.h"
-#include "link/LinkRecovery.h"
-#include "media/MediaCache.h"
-#include "requests/OutboxHook.h"
+#include "DiscoveryHook.h"
+#include "LinkRecovery.h"
+#include "MediaCache.h"
+#include "OutboxHook.h"
 
 #include <QJsonArray>
 #include <QList>

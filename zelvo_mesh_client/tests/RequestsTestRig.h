@@ -4,7 +4,7 @@
 // file, an in-memory secure store and a fake master; the outcome of the authentication callback and of the
 // replay applier are recorded.
 
-#include "requests/MasterRequest.h"
+#include "MasterRequest.h"
 #include "SatelliteClientTestKit.h"
 #include "requests/OfflineOutbox.h"
 #include "requests/RequestPath.h"

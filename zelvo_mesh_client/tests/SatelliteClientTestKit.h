@@ -11,8 +11,8 @@
 #include "RecordingParts.h"
 #include "TestLoop.h"
 #include "ZelvoSatelliteClient.h"
-#include "storage/ClientPreferences.h"
-#include "storage/InMemorySecureStore.h"
+#include "ClientPreferences.h"
+#include "InMemorySecureStore.h"
 #include "storage/PreferenceKeys.h"
 
 #include <QList>
@@ -80,6 +80,11 @@ struct Stores {
     bool hasPref(const QString &key) const { return settings()->contains(key); }
 };
 
+// A write's status alone, for a test that starts one of several writes in one place.
+template <typename Answer> QCoro::Task<WriteStatus> statusOf(QCoro::Task<WriteResult<Answer>> write) {
+    const WriteResult<Answer> result = co_await write;
+    co_return result.status;
+}
 using ::DebugCapture;
 using zelvotest::drainEvents;
 using zelvotest::start;

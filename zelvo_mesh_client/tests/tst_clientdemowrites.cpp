@@ -4,6 +4,8 @@
 // numbers the demo hands out; and the demo's own refusals, which change nothing.
 #include "SatelliteClientTestKit.h"
 
+#include "writes/CorrectionRequests.h"
+
 #include "utils/ZelvoClock.h"
 #include "utils/ZelvoCurrency.h"
 
@@ -64,11 +66,12 @@ private slots:
         QSignalSpy changed(&c, &Client::changed);
         QSignalSpy newTickets(&c, &Client::onNewKitchenOrder);
 
-        const QJsonObject login = await(start(c.authenticateWaiterPin("0735")));
+        const QJsonObject login = await(start(c.authenticateWaiterPin("0735"))).answer;
         QCOMPARE(login.value("name").toString(), QStringLiteral("Maelric (Démo)"));
 
         // T4 is free: opened for two.
-        QVERIFY(await(start(c.openTable({.tableId = "demo_t4", .guestCount = 2, .waiterName = "Maelric"}))));
+        QVERIFY(
+            await(start(c.openTable({.tableId = "demo_t4", .guestCount = 2, .waiterName = "Maelric"}))).ok());
         QCOMPARE(tableOf(c, "demo_t4").status(), TableStatus::occupied);
         QCOMPARE(tableOf(c, "demo_t4").seatedAt(), std::optional<QDateTime>(kEntered));
         QVERIFY(c.openTableItems().value("demo_t4").isEmpty());
@@ -79,14 +82,17 @@ private slots:
             CartItem(productOf(c, 1001), 1, {.course = CourseType::starter}),
             CartItem(productOf(c, 1003), 2, {.course = CourseType::main}),
         };
-        QVERIFY(await(start(c.syncTableItems("demo_t4", lines, {.guestCount = 2, .waiterName = "Maelric"}))));
+        QVERIFY(await(start(c.syncTableItems("demo_t4", lines, {.guestCount = 2, .waiterName = "Maelric"})))
+                    .ok());
         QCOMPARE(c.openTableVersionFor("demo_t4"), std::optional<qint64>(1));
         QCOMPARE(tableOf(c, "demo_t4").totalAmount(), 235.0);
         QCOMPARE(changed.count(), 2);
 
         // Fired course by course: #107, then #108.
-        QVERIFY(await(start(c.fireTableToKitchen(
-            {.tableId = "demo_t4", .serverName = "Maelric", .onlyCourse = CourseType::starter}))));
+        QVERIFY(
+            await(start(c.fireTableToKitchen(
+                      {.tableId = "demo_t4", .serverName = "Maelric", .onlyCourse = CourseType::starter})))
+                .ok());
         QCOMPARE(c.lastDispatchedLineIds(),
                  std::optional<QStringList>(QStringList{lines.at(0).hospitalitySignature()}));
         KitchenOrder starter = ticketOf(c, "demo_dinein_107");
@@ -102,7 +108,8 @@ private slots:
         QTRY_COMPARE(newTickets.count(), 1);
 
         QVERIFY(await(start(c.fireTableToKitchen(
-            {.tableId = "demo_t4", .serverName = "Maelric", .onlyCourse = CourseType::main}))));
+                          {.tableId = "demo_t4", .serverName = "Maelric", .onlyCourse = CourseType::main})))
+                    .ok());
         QCOMPARE(ticketOf(c, "demo_dinein_108").items().at(0).id(), QStringLiteral("demo_dinein_108_it_1"));
         QCOMPARE(ticketOf(c, "demo_dinein_108").items().at(0).quantity(), 2.0);
         QCOMPARE(c.openTableItems().value("demo_t4").at(1).sentToKitchenQty(), 2.0);
@@ -115,7 +122,8 @@ private slots:
                                                                          .productId = 1003,
                                                                          .qtyToVoid = 1,
                                                                          .reason = "Erreur",
-                                                                         .supervisorPin = "1234"})));
+                                                                         .supervisorPin = "1234"})))
+                                            .answer;
         QCOMPARE(voided, (CorrectionResult{.message = "Annulation confirmée et bon envoyé en cuisine (Démo).",
                                            .success = true}));
         const KitchenOrder notice = ticketOf(c, "demo_void_109");
@@ -132,7 +140,8 @@ private slots:
             await(start(c.compTableItem({.tableId = "demo_t4",
                                          .itemSignature = lines.at(0).hospitalitySignature(),
                                          .reason = " Anniversaire ",
-                                         .supervisorPin = "1234"})));
+                                         .supervisorPin = "1234"})))
+                .answer;
         QCOMPARE(comped,
                  (CorrectionResult{.message = "Article offert (Comp) confirmé (Démo).", .success = true}));
         QVERIFY(c.openTableItems().value("demo_t4").at(0).isComp());
@@ -142,14 +151,14 @@ private slots:
         QCOMPARE(c.openTableVersionFor("demo_t4"), std::optional<qint64>(5));
 
         // B1's running session: paused ten minutes, one game added, stopped.
-        QVERIFY(await(start(c.billiardAction(" Pause ", "Tovan", "demo_b1"))));
+        QVERIFY(await(start(c.billiardAction(" Pause ", "Tovan", "demo_b1"))).ok());
         _now = kEntered.addSecs(600);
-        QVERIFY(await(start(c.billiardAction("resume", "Tovan", "demo_b1"))));
+        QVERIFY(await(start(c.billiardAction("resume", "Tovan", "demo_b1"))).ok());
         QCOMPARE(c.billiardSessions().at(0).pausedTotalSeconds(), 600);
-        QVERIFY(await(start(c.billiardAction("add_game", "Tovan", "demo_b1"))));
+        QVERIFY(await(start(c.billiardAction("add_game", "Tovan", "demo_b1"))).ok());
         QCOMPARE(c.billiardSessions().at(0).billingMode(), BilliardBillingMode::perGame);
         QCOMPARE(c.billiardSessions().at(0).gamesCount(), 1);
-        QVERIFY(await(start(c.billiardAction("STOP", "Tovan", "demo_b1"))));
+        QVERIFY(await(start(c.billiardAction("STOP", "Tovan", "demo_b1"))).ok());
         QCOMPARE(c.billiardSessions().at(0).status(), BilliardSessionStatus::billed);
         QCOMPARE(c.billiardSessions().at(0).computedAmount(), 10.0);
         const QList<CartItem> b1 = c.openTableItems().value("demo_b1");
@@ -159,11 +168,11 @@ private slots:
         QCOMPARE(b1.at(0).unitPriceTtc(), 10.0);
         QCOMPARE(b1.at(0).unsentKitchenQty(), 0.0);
         // Stopped once: no session runs any more.
-        QVERIFY(!await(start(c.billiardAction("stop", "Tovan", "demo_b1"))));
+        QCOMPARE(await(start(c.billiardAction("stop", "Tovan", "demo_b1"))).status, WriteStatus::refused);
 
         // B1 paid in cash: 20 for 10; the reference skips to the next number after #109.
         const WaiterPaymentResult b1Paid =
-            await(start(c.payTable({.method = "cash", .tableId = "demo_b1", .cashAmount = 20})));
+            await(start(c.payTable({.method = "cash", .tableId = "demo_b1", .cashAmount = 20}))).answer;
         QVERIFY(b1Paid.success());
         QCOMPARE(b1Paid.ticketRef(), std::optional<QString>("TK-DEMO-0111"));
         QCOMPARE(b1Paid.totalTtc(), 10.0);
@@ -171,8 +180,10 @@ private slots:
         QVERIFY(!b1Paid.billiardSettled());
 
         // T4 paid by card, then freed: its tickets are still in the kitchen.
-        const WaiterPaymentResult t4Paid = await(start(
-            c.payTable({.method = "card", .printReceipt = true, .tableId = "demo_t4", .cardAmount = 85})));
+        const WaiterPaymentResult t4Paid =
+            await(start(c.payTable(
+                      {.method = "card", .printReceipt = true, .tableId = "demo_t4", .cardAmount = 85})))
+                .answer;
         QVERIFY(t4Paid.success());
         QCOMPARE(t4Paid.ticketRef(), std::optional<QString>("TK-DEMO-0112"));
         QCOMPARE(t4Paid.totalTtc(), 85.0);
@@ -182,11 +193,12 @@ private slots:
         QVERIFY(!c.openTableItems().contains("demo_t4"));
         QVERIFY(!c.openTableVersionFor("demo_t4"));
 
-        QVERIFY(!await(start(c.freeTable({.tableId = "demo_t4"}))));
+        QCOMPARE(await(start(c.freeTable({.tableId = "demo_t4"}))).status, WriteStatus::refused);
         QCOMPARE(c.lastRpcError(),
                  std::optional<QString>(
                      "Code PIN superviseur requis ou invalide pour libérer une table occupée."));
-        QVERIFY(await(start(c.freeTable({.tableId = "demo_t4", .reason = "Fin", .supervisorPin = "1234"}))));
+        QVERIFY(
+            await(start(c.freeTable({.tableId = "demo_t4", .reason = "Fin", .supervisorPin = "1234"}))).ok());
         QCOMPARE(c.lastRpcError(), std::nullopt);
     }
 
@@ -195,13 +207,18 @@ private slots:
         Client c(stores.options());
         c.enterDemoMode({.waiterPayConfig = payEnabled()});
         const WaiterPaymentResult paid =
-            await(start(c.payTable({.method = "card", .tableId = "demo_t1", .cardAmount = 198})));
+            await(start(c.payTable({.method = "card", .tableId = "demo_t1", .cardAmount = 198}))).answer;
         QCOMPARE(paid.ticketRef(), std::optional<QString>("TK-DEMO-0108"));
         // From the pairing screen, payment is off.
         c.enterDemoMode();
-        const WaiterPaymentResult refused =
+        const WriteResult<WaiterPaymentResult> refused =
             await(start(c.payTable({.method = "card", .tableId = "demo_t5"})));
-        QCOMPARE(refused.errorCode(), std::optional<QString>("WAITER_PAY_DISABLED"));
+        QCOMPARE(refused.status, WriteStatus::refused);
+        QCOMPARE(refused.answer.errorCode(), std::optional<QString>("WAITER_PAY_DISABLED"));
+        // The demo's refusal is told like a master's: its code and its message.
+        QCOMPARE(refused.errorCode, std::optional<QString>("WAITER_PAY_DISABLED"));
+        QCOMPARE(refused.message, refused.answer.message());
+        QCOMPARE(c.lastRpcError(), refused.message);
         QVERIFY(c.openTableItems().contains("demo_t5"));
     }
 
@@ -227,7 +244,7 @@ private slots:
         // T6 is free with no lines: its own amount is what is due.
         LinkTestAccess(c).state().upsertTable(tableOf(c, "demo_t6").copyWith({.totalAmount = 12.5}));
         const WaiterPaymentResult paid =
-            await(start(c.payTable({.amountPaid = tendered, .method = "cash", .tableId = "demo_t6"})));
+            await(start(c.payTable({.amountPaid = tendered, .method = "cash", .tableId = "demo_t6"}))).answer;
         QCOMPARE(paid.success(), success);
         QCOMPARE(paid.changeDue(), change);
         QVERIFY(!std::signbit(paid.changeDue()));
@@ -264,8 +281,11 @@ private slots:
         LinkTestAccess(c).state().setReadableTabLines(
             "demo_t6", {CartItem(productOf(c, 1004), 3, {.sentToKitchenQty = sent, .lineId = "L1"})});
         const int ticketsBefore = int(c.kitchenOrders().size());
-        const CorrectionResult r = await(start(c.voidSentTableItem(
-            {.tableId = "demo_t6", .lineId = " L1 ", .qtyToVoid = toVoid, .supervisorPin = "98765"})));
+        const CorrectionResult r =
+            await(
+                start(c.voidSentTableItem(
+                    {.tableId = "demo_t6", .lineId = " L1 ", .qtyToVoid = toVoid, .supervisorPin = "98765"})))
+                .answer;
         QCOMPARE(r.message, message);
         QCOMPARE(c.openTableItems().value("demo_t6").size(), lines);
         QCOMPARE(c.openTableItems().value("demo_t6").at(0).quantity(), quantity);
@@ -307,11 +327,14 @@ private slots:
         Stores stores;
         Client c(stores.options());
         c.enterDemoMode();
-        const CorrectionResult noReason = await(start(
-            c.compTableItem({.tableId = "demo_t1", .isComp = false, .reason = " ", .supervisorPin = "x"})));
+        const CorrectionResult noReason =
+            await(start(c.compTableItem(
+                      {.tableId = "demo_t1", .isComp = false, .reason = " ", .supervisorPin = "x"})))
+                .answer;
         QCOMPARE(noReason, CorrectionRequests::missingCompReason());
         const CorrectionResult badPin =
-            await(start(c.compTableItem({.tableId = "demo_t1", .reason = "Geste", .supervisorPin = "12"})));
+            await(start(c.compTableItem({.tableId = "demo_t1", .reason = "Geste", .supervisorPin = "12"})))
+                .answer;
         QCOMPARE(badPin.message,
                  QStringLiteral("Code PIN superviseur invalide (4 chiffres requis en mode démo)."));
         QVERIFY(!c.openTableItems().value("demo_t1").at(0).isComp());
@@ -321,19 +344,19 @@ private slots:
         Stores stores;
         Client c(stores.options());
         c.enterDemoMode();
-        QVERIFY(await(start(c.billiardAction("start", "", "ghost"))));
+        QVERIFY(await(start(c.billiardAction("start", "", "ghost"))).ok());
         const BilliardSession s = c.billiardSessions().last();
         QCOMPARE(s.tableName(), QStringLiteral("ghost"));
         QCOMPARE(s.tableKind(), TableKind::billiardPool);
         QCOMPARE(s.hourlyRate(), 70.0);
         QCOMPARE(s.perGameRate(), 10.0);
         QCOMPARE(s.operatorName(), std::optional<QString>(c.deviceName()));
-        QVERIFY(!await(start(c.billiardAction("resume", "", "ghost"))));
-        QVERIFY(!await(start(c.billiardAction("jump", "", "ghost"))));
+        QCOMPARE(await(start(c.billiardAction("resume", "", "ghost"))).status, WriteStatus::refused);
+        QCOMPARE(await(start(c.billiardAction("jump", "", "ghost"))).status, WriteStatus::refused);
         // A pause of ten days counts seven.
-        QVERIFY(await(start(c.billiardAction("pause", "", "ghost"))));
+        QVERIFY(await(start(c.billiardAction("pause", "", "ghost"))).ok());
         _now = kEntered.addDays(10);
-        QVERIFY(await(start(c.billiardAction("resume", "", "ghost"))));
+        QVERIFY(await(start(c.billiardAction("resume", "", "ghost"))).ok());
         QCOMPARE(c.billiardSessions().last().pausedTotalSeconds(), 604800);
     }
 
@@ -342,16 +365,27 @@ private slots:
         Client c(stores.options());
         c.enterDemoMode();
         QSignalSpy changed(&c, &Client::changed);
-        QVERIFY(!await(start(c.openTable({.tableId = "nope"}))));
-        QVERIFY(!await(start(c.syncTableItems("nope", {}))));
-        QVERIFY(!await(start(c.fireTableToKitchen({.tableId = "nope"}))));
-        QVERIFY(!await(start(c.mergeTables({.sourceTableId = "demo_t1", .targetTableId = "demo_t1"}))));
-        QVERIFY(!await(start(c.transferTable({.fromTableId = "demo_t1", .toTableId = "nope"}))));
+        QCOMPARE(await(start(c.openTable({.tableId = "nope"}))).status, WriteStatus::refused);
+        QCOMPARE(await(start(c.syncTableItems("nope", {}))).status, WriteStatus::refused);
+        QCOMPARE(await(start(c.fireTableToKitchen({.tableId = "nope"}))).status, WriteStatus::refused);
+        QCOMPARE(await(start(c.mergeTables({.sourceTableId = "demo_t1", .targetTableId = "demo_t1"}))).status,
+                 WriteStatus::refused);
+        QCOMPARE(await(start(c.transferTable({.fromTableId = "demo_t1", .toTableId = "nope"}))).status,
+                 WriteStatus::refused);
         QCOMPARE(changed.count(), 0);
+        // A refusal without a text of its own does not carry an earlier one's.
+        QVERIFY(await(start(c.freeTable({.tableId = "demo_t1"}))).message);
+        const WriteResult<> missing = await(start(c.openTable({.tableId = "nope"})));
+        QCOMPARE(missing.status, WriteStatus::refused);
+        QCOMPARE(missing.message, std::nullopt);
+        QCOMPARE(c.lastRpcError(), std::nullopt);
         // A fire with nothing to send still uses up its number.
-        QVERIFY(await(start(c.fireTableToKitchen({.tableId = "demo_t3"}))));
-        QCOMPARE(c.lastDispatchedLineIds(), std::optional<QStringList>(QStringList{}));
-        QVERIFY(await(start(c.fireTableToKitchen({.tableId = "demo_t1", .serverName = "Maelric"}))));
+        const WriteResult<KitchenFireAnswer> nothingSent =
+            await(start(c.fireTableToKitchen({.tableId = "demo_t3"})));
+        QVERIFY(nothingSent.ok());
+        QCOMPARE(nothingSent.answer.dispatchedLineIds, std::optional<QStringList>(QStringList{}));
+        QCOMPARE(c.lastDispatchedLineIds(), nothingSent.answer.dispatchedLineIds);
+        QVERIFY(await(start(c.fireTableToKitchen({.tableId = "demo_t1", .serverName = "Maelric"}))).ok());
         QVERIFY(c.openTableItems().contains("demo_t1"));
         QCOMPARE(tableOf(c, "demo_t1").activeOrderNumber(), std::optional<QString>("#108"));
     }
@@ -361,13 +395,13 @@ private slots:
         Client c(stores.options());
         c.enterDemoMode();
         LinkTestAccess(c).state().addReadyAlert("demo_t5");
-        QVERIFY(await(start(c.transferTable({.fromTableId = "demo_t5", .toTableId = "demo_t6"}))));
+        QVERIFY(await(start(c.transferTable({.fromTableId = "demo_t5", .toTableId = "demo_t6"}))).ok());
         QCOMPARE(c.readyTableIds(), QStringList{"demo_t6"});
         QCOMPARE(tableOf(c, "demo_t6").guestCount(), 2);
         QCOMPARE(tableOf(c, "demo_t5").status(), TableStatus::free);
         QCOMPARE(c.openTableItems().value("demo_t6").size(), 3);
 
-        QVERIFY(await(start(c.mergeTables({.sourceTableId = "demo_t6", .targetTableId = "demo_t1"}))));
+        QVERIFY(await(start(c.mergeTables({.sourceTableId = "demo_t6", .targetTableId = "demo_t1"}))).ok());
         QCOMPARE(c.openTableItems().value("demo_t1").size(), 5);
         QCOMPARE(tableOf(c, "demo_t1").guestCount(), 4);
         QCOMPARE(tableOf(c, "demo_t1").totalAmount(), 198.0 + 140.0);
@@ -382,7 +416,7 @@ private:
     std::unique_ptr<ZelvoClock::Pin> _pin;
 };
 
-#include "writes/DemoCorrections.h"
+#include "demo/DemoCorrections.h"
 
 int TestClientDemoWrites::DemoCorrections_findLine(const QList<CartItem> &lines,
                                                    const std::optional<QString> &lineId,

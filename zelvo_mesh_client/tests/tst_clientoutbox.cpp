@@ -162,7 +162,7 @@ private slots:
 
         const auto synced = start(client.syncTableItems("T1", {}));
         QTRY_VERIFY(synced.done());
-        QVERIFY(!synced.value());
+        QCOMPARE(synced.value().status, WriteStatus::queuedOffline);
         QVERIFY(client.lastWriteQueuedOffline());
         // The replay was tried first; the new list itself was never sent, and
         // took the place of the older list it repeats.
@@ -174,7 +174,9 @@ private slots:
         const auto paid =
             start(client.payTable({.idempotencyKey = "k-pay", .method = "card", .tableId = "T1"}));
         QTRY_VERIFY(paid.done());
-        QVERIFY(!paid.value().success());
+        QCOMPARE(paid.value().status, WriteStatus::failed);
+        QVERIFY(!paid.value().answer.success());
+        QCOMPARE(client.lastRpcError(), paid.value().message);
         QCOMPARE(master.requestCount("POST", "/api/waiter/tables/pay"), 0);
         QCOMPARE(client.lastRpcError(),
                  std::optional<QString>(QStringLiteral("Des envois de cette table attendent encore la caisse "

@@ -41,7 +41,8 @@ private slots:
         master.on("POST", kAuth).json(200, answer);
         const auto login = start(c->authenticateWaiterPin(QStringLiteral(" 1234 ")));
         QTRY_VERIFY(login.done());
-        QCOMPARE(login.value().value("success").toBool(), success);
+        QCOMPARE(login.value().ok(), success);
+        QCOMPARE(login.value().answer.value("success").toBool(), success);
         const QJsonObject body = master.lastRequest("POST", kAuth).json();
         QCOMPARE(body.value("pin").toString(), QStringLiteral("1234"));
         QCOMPARE(body.value("device_id").toString(), c->deviceId());
@@ -49,7 +50,7 @@ private slots:
         QVERIFY(!body.contains("idempotency_key"));
         // The master's keys reach the caller.
         for (auto it = answer.constBegin(); it != answer.constEnd(); ++it)
-            if (it.key() != "success") QCOMPARE(login.value().value(it.key()), it.value());
+            if (it.key() != "success") QCOMPARE(login.value().answer.value(it.key()), it.value());
     }
 
     void liveSupervisorCheck_data() {
@@ -85,9 +86,10 @@ private slots:
         master.on("POST", kSupervisor).json(status, answer);
         const auto check = start(c->verifySupervisorPin(QStringLiteral("5678")));
         QTRY_VERIFY(check.done());
-        QCOMPARE(check.value().success, success);
-        QCOMPARE(check.value().message, message);
-        QCOMPARE(check.value().supervisorName, name);
+        QCOMPARE(check.value().status, success ? WriteStatus::done : WriteStatus::refused);
+        QCOMPARE(check.value().answer.success, success);
+        QCOMPARE(check.value().answer.message, message);
+        QCOMPARE(check.value().answer.supervisorName, name);
         QCOMPARE(master.lastRequest("POST", kSupervisor).json().value("pin").toString(),
                  QStringLiteral("5678"));
     }
@@ -99,7 +101,8 @@ private slots:
         QVERIFY(c);
         const auto check = start(c->verifySupervisorPin(QStringLiteral("   ")));
         QTRY_VERIFY(check.done());
-        QCOMPARE(check.value(),
+        QCOMPARE(check.value().status, WriteStatus::refused);
+        QCOMPARE(check.value().answer,
                  (SupervisorResult{.message = "Veuillez saisir le code PIN superviseur.", .success = false}));
         QCOMPARE(master.requestCount("POST", kSupervisor), 0);
     }
@@ -110,8 +113,10 @@ private slots:
         const auto login = start(c.authenticateWaiterPin(QStringLiteral("0735")));
         QTRY_VERIFY(login.done());
         // The demo PIN means nothing outside the demo.
-        QCOMPARE(login.value().value("success").toBool(), false);
-        QVERIFY(c.lastRpcError());
+        QCOMPARE(login.value().status, WriteStatus::failed);
+        QCOMPARE(login.value().answer.value("success").toBool(), false);
+        QVERIFY(login.value().message);
+        QCOMPARE(c.lastRpcError(), login.value().message);
     }
 
     void demoLogin_data() {
@@ -135,7 +140,8 @@ private slots:
         c.enterDemoMode();
         const auto login = start(c.authenticateWaiterPin(pin));
         QTRY_VERIFY(login.done());
-        const QJsonObject map = login.value();
+        QCOMPARE(login.value().ok(), success);
+        const QJsonObject map = login.value().answer;
         QCOMPARE(map.value("success").toBool(), success);
         if (!success) {
             QCOMPARE(map.value("error").toString(),
@@ -168,11 +174,11 @@ private slots:
         const auto check = start(c.verifySupervisorPin(pin));
         QTRY_VERIFY(check.done());
         if (success) {
-            QCOMPARE(check.value(), (SupervisorResult{.message = "Accès superviseur autorisé (Démo).",
-                                                      .success = true,
-                                                      .supervisorName = "Superviseur Démo"}));
+            QCOMPARE(check.value().answer, (SupervisorResult{.message = "Accès superviseur autorisé (Démo).",
+                                                             .success = true,
+                                                             .supervisorName = "Superviseur Démo"}));
         } else {
-            QCOMPARE(check.value(),
+            QCOMPARE(check.value().answer,
                      (SupervisorResult{.message =
                                            "Code PIN superviseur invalide (4 chiffres requis en mode démo).",
                                        .success = false}));
@@ -193,8 +199,9 @@ private slots:
         c->enterDemoMode();
         QVERIFY(master.answerHeld(FakeReply::json(401, QJsonObject{{"error_code", "TOKEN_EXPIRED"}})));
         QTRY_VERIFY(check.done());
-        QCOMPARE(check.value().success, false);
-        QCOMPARE(check.value().message,
+        QCOMPARE(check.value().status, WriteStatus::failed);
+        QCOMPARE(check.value().answer.success, false);
+        QCOMPARE(check.value().answer.message,
                  QStringLiteral("Le code PIN superviseur n'a pas pu être vérifié. Réessayez."));
         QVERIFY(c->isDemoMode());
         QCOMPARE(c->connectionState(), SatelliteConnectionState::connected);
@@ -215,7 +222,8 @@ private slots:
         c->enterDemoMode();
         QVERIFY(master.answerHeld(FakeReply::json(200, QJsonObject{{"success", true}, {"name", "Lina"}})));
         QTRY_VERIFY(login.done());
-        QCOMPARE(login.value(),
+        QCOMPARE(login.value().status, WriteStatus::failed);
+        QCOMPARE(login.value().answer,
                  (QJsonObject{{"success", false},
                               {"error", QStringLiteral("Le code PIN n'a pas pu être vérifié. Réessayez.")}}));
     }

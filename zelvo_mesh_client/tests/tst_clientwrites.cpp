@@ -5,6 +5,8 @@
 #include "SatelliteClientTestKit.h"
 
 #include "requests/OfflineOutbox.h"
+#include "writes/CorrectionRequests.h"
+#include "writes/TableOperationRequests.h"
 #include "utils/ZelvoCurrency.h"
 
 #include <QJsonArray>
@@ -77,7 +79,7 @@ private slots:
             .json(200, parseObject(R"({"table": {"id": "T2", "status": "occupied", "guest_count": 3}})"));
         const auto run = start(t.client->openTable({.tableId = "T2", .guestCount = 3, .waiterId = 0}));
         QTRY_VERIFY(run.done());
-        QVERIFY(run.value());
+        QCOMPARE(run.value().status, WriteStatus::done);
         QCOMPARE(t.client->tables().at(1).status(), TableStatus::occupied);
         QCOMPARE(t.client->tables().at(1).guestCount(), 3);
         QCOMPARE(t.notifications(), 1);
@@ -90,7 +92,7 @@ private slots:
         t.master.on("POST", "/api/waiter/tables/T2/open").json(200, QJsonObject{});
         const auto again = start(t.client->openTable({.tableId = "T2"}));
         QTRY_VERIFY(again.done());
-        QVERIFY(again.value());
+        QVERIFY(again.value().ok());
         QCOMPARE(t.notifications(), 1);
     }
 
@@ -109,7 +111,10 @@ private slots:
         const auto synced = start(t.client->syncTableItems(tableId, {}));
         const auto fired = start(t.client->fireTableToKitchen({.tableId = tableId}));
         QTRY_VERIFY(opened.done() && synced.done() && fired.done());
-        QVERIFY(!opened.value() && !synced.value() && !fired.value());
+        for (const WriteStatus status : {opened.value().status, synced.value().status, fired.value().status})
+            QCOMPARE(status, WriteStatus::refused);
+        QCOMPARE(opened.value().message,
+                 std::optional<QString>(TableOperationRequests::unusableTableIdError()));
         QCOMPARE(t.client->lastRpcError(),
                  std::optional<QString>(TableOperationRequests::unusableTableIdError()));
         QCOMPARE(t.master.requestCount(), before);
@@ -135,7 +140,8 @@ private slots:
         t.master.on("POST", "/api/waiter/tables/T1/free").json(status, answer);
         const auto run = start(t.client->freeTable({.tableId = "T1"}));
         QTRY_VERIFY(run.done());
-        QVERIFY(!run.value());
+        QCOMPARE(run.value().status, WriteStatus::refused);
+        QCOMPARE(run.value().message, error);
         QCOMPARE(t.client->lastRpcError(), error);
         QVERIFY(t.client->openTableItems().contains("T1"));
         QVERIFY(t.client->hasUnreadableTabLines("T1"));
@@ -149,7 +155,7 @@ private slots:
         const auto run =
             start(t.client->freeTable({.tableId = "T1", .reason = " fin ", .supervisorPin = " 1234 "}));
         QTRY_VERIFY(run.done());
-        QVERIFY(run.value());
+        QVERIFY(run.value().ok());
         QVERIFY(!t.client->openTableItems().contains("T1"));
         QVERIFY(!t.client->hasUnreadableTabLines("T1"));
         QCOMPARE(t.notifications(), 1);
@@ -177,7 +183,7 @@ private slots:
         const auto covers = start(t.client->updateTableCovers({.tableId = "T1", .guestCount = given}));
         const auto splitRun = start(t.client->requestSplitPreBill({.tableId = "T1", .splitCount = given}));
         QTRY_VERIFY(covers.done() && splitRun.done());
-        QVERIFY(covers.value() && splitRun.value());
+        QVERIFY(covers.value().ok() && splitRun.value().ok());
         QCOMPARE(t.master.lastRequest("POST", "/api/tables/covers").json().value("guest_count").toInt(),
                  guests);
         QCOMPARE(
@@ -191,7 +197,7 @@ private slots:
         t.master.on("POST", "/api/waiter/tables/merge").json(200, QJsonObject{});
         const auto run = start(t.client->mergeTables({.sourceTableId = "T1", .targetTableId = "T2"}));
         QTRY_VERIFY(run.done());
-        QVERIFY(run.value());
+        QVERIFY(run.value().ok());
         QVERIFY(t.client->openTableItems().contains("T1"));
         QCOMPARE(t.notifications(), 0);
     }
@@ -206,7 +212,8 @@ private slots:
         const QList<CartItem> lines = t.client->openTableItems().value("T1");
         const auto run = start(t.client->syncTableItems("T1", lines, {.guestCount = 2}));
         QTRY_VERIFY(run.done());
-        QVERIFY(run.value());
+        QVERIFY(run.value().ok());
+        QCOMPARE(run.value().answer.tabVersion, std::optional<qint64>(5));
         const QJsonObject body = t.master.lastRequest("POST", path).json();
         const QJsonArray items = body.value("items").toArray();
         QCOMPARE(items.size(), 2);
@@ -258,7 +265,7 @@ private slots:
             .json(200, QJsonObject{{"items", QJsonArray{line(12, 3, 5, "L1"), other}}});
         const auto run = start(t.client->syncTableItems("T1", {}));
         QTRY_VERIFY(run.done());
-        QVERIFY(run.value());
+        QVERIFY(run.value().ok());
         QCOMPARE(t.client->openTableItems().value("T1").size(), 1);
         QCOMPARE(t.client->openTableItems().value("T1").at(0).quantity(), 3.0);
         QCOMPARE(t.client->unreadableTabLinesFor("T1"), QList<QJsonObject>{other});
@@ -270,7 +277,8 @@ private slots:
         t.master.on("POST", "/api/waiter/tables/T1/items").json(409, QJsonObject{{"error", "Version"}});
         const auto run = start(t.client->syncTableItems("T1", {}));
         QTRY_VERIFY(run.done());
-        QVERIFY(!run.value());
+        QCOMPARE(run.value().status, WriteStatus::refused);
+        QCOMPARE(run.value().message, std::optional<QString>("Version"));
         QCOMPARE(t.client->openTableItems().value("T1").size(), 1);
         QCOMPARE(t.client->openTableVersionFor("T1"), std::optional<qint64>(4));
         QCOMPARE(t.client->lastRpcError(), std::optional<QString>("Version"));
@@ -285,13 +293,13 @@ private slots:
         const auto queued = start(t.client->syncTableItems("T1", {}));
         QCOMPARE(t.client->requestsInFlight(), 1);
         QTRY_VERIFY(queued.done());
-        QVERIFY(!queued.value());
+        QCOMPARE(queued.value().status, WriteStatus::queuedOffline);
         QVERIFY(t.client->lastWriteQueuedOffline());
         QCOMPARE(t.client->requestsInFlight(), 0);
         t.master.on("POST", "/api/waiter/tables/T1/items").json(200, QJsonObject{{"success", true}});
         const auto taken = start(t.client->syncTableItems("T1", {}));
         QTRY_VERIFY(taken.done());
-        QVERIFY(taken.value());
+        QVERIFY(taken.value().ok());
         QVERIFY(!t.client->lastWriteQueuedOffline());
     }
 
@@ -320,7 +328,9 @@ private slots:
         const auto run = start(t.client->fireTableToKitchen(
             {.tableId = "T1", .serverName = "Ana", .onlyCourse = CourseType::starter}));
         QTRY_VERIFY(run.done());
-        QVERIFY(run.value());
+        QVERIFY(run.value().ok());
+        QCOMPARE(run.value().answer.dispatchedLineIds, dispatched);
+        QCOMPARE(run.value().answer.skippedNoneStationIds, skipped);
         QCOMPARE(t.client->lastDispatchedLineIds(), dispatched);
         QCOMPARE(t.client->lastSkippedNoneStationIds(), skipped);
         QCOMPARE(t.notifications(), notifications);
@@ -334,7 +344,8 @@ private slots:
         t.master.on("POST", "/api/waiter/tables/T1/fire").json(400, QJsonObject{});
         const auto failed = start(t.client->fireTableToKitchen({.tableId = "T1"}));
         QTRY_VERIFY(failed.done());
-        QVERIFY(!failed.value());
+        QCOMPARE(failed.value().status, WriteStatus::refused);
+        QCOMPARE(failed.value().answer, KitchenFireAnswer{});
         QCOMPARE(t.client->lastDispatchedLineIds(), std::nullopt);
         QVERIFY(t.client->lastSkippedNoneStationIds().isEmpty());
     }
@@ -345,7 +356,7 @@ private slots:
         t.master.on("POST", "/api/kds/orders/K 1/bump").json(503, QJsonObject{});
         const auto run = start(t.client->bumpKitchenOrder("K 1"));
         QTRY_VERIFY(run.done());
-        QVERIFY(!run.value());
+        QCOMPARE(run.value().status, WriteStatus::queuedOffline);
         QCOMPARE(t.master.requestCount("POST", "/api/kds/orders/K 1/bump"), 1);
         QTRY_VERIFY(t.stores.secure->contains(OfflineOutbox::storageKey()));
     }
@@ -370,15 +381,16 @@ private slots:
                                                 .cashAmount = 6};
         const auto first = start(t.client->payTable(in));
         QTRY_VERIFY_WITH_TIMEOUT(first.done(), 10000);
-        QVERIFY(!first.value().success());
-        QCOMPARE(first.value().errorCode(), std::nullopt);
+        QCOMPARE(first.value().status, WriteStatus::failed);
+        QVERIFY(!first.value().answer.success());
+        QCOMPARE(first.value().answer.errorCode(), std::nullopt);
         QVERIFY(t.client->openTableItems().contains("T1"));
         QCOMPARE(t.notifications(), 0);
 
         const auto retry = start(t.client->payTable(in));
         QTRY_VERIFY_WITH_TIMEOUT(retry.done(), 10000);
-        QVERIFY(retry.value().success());
-        QCOMPARE(retry.value().ticketRef(), std::optional<QString>("77"));
+        QVERIFY(retry.value().ok() && retry.value().answer.success());
+        QCOMPARE(retry.value().answer.ticketRef(), std::optional<QString>("77"));
         QCOMPARE(t.master.timesApplied("key-1"), 1);
         const FakeRequest last = t.master.lastRequest("POST", path);
         QCOMPARE(last.header("x-idempotency-key"), QByteArray("key-1"));
@@ -400,10 +412,12 @@ private slots:
         const auto run =
             start(t.client->payTable({.idempotencyKey = "k", .method = "card", .tableId = "T1"}));
         QTRY_VERIFY_WITH_TIMEOUT(run.done(), 10000);
-        QVERIFY(!run.value().success());
-        QCOMPARE(run.value().errorCode(), std::nullopt);
-        QCOMPARE(run.value().message(), std::nullopt);
-        QVERIFY(t.client->lastRpcError());
+        QCOMPARE(run.value().status, WriteStatus::failed);
+        QVERIFY(!run.value().answer.success());
+        QCOMPARE(run.value().answer.errorCode(), std::nullopt);
+        QCOMPARE(run.value().answer.message(), std::nullopt);
+        QVERIFY(run.value().message);
+        QCOMPARE(t.client->lastRpcError(), run.value().message);
         QVERIFY(t.client->openTableItems().contains("T1"));
         QCOMPARE(t.client->tables().at(0).status(), TableStatus::occupied);
         QCOMPARE(t.notifications(), 0);
@@ -426,8 +440,10 @@ private slots:
         t.master.on("POST", "/api/waiter/tables/pay").json(409, QJsonObject{{"error_code", code}});
         const auto run = start(t.client->payTable({.method = "cash", .tableId = "T1", .cashAmount = 20}));
         QTRY_VERIFY(run.done());
-        QVERIFY(!run.value().success());
-        QCOMPARE(run.value().errorCode(), std::optional<QString>(code));
+        QCOMPARE(run.value().status, WriteStatus::refused);
+        QVERIFY(!run.value().answer.success());
+        QCOMPARE(run.value().answer.errorCode(), std::optional<QString>(code));
+        QCOMPARE(run.value().errorCode, std::optional<QString>(code));
         QCOMPARE(t.stores.parts.recovery->refreshes - before, refreshes);
         QVERIFY(t.client->openTableItems().contains("T1"));
     }
@@ -441,7 +457,7 @@ private slots:
         t.master.on("POST", "/api/tables/void-item").json(200, QJsonObject{});
         const auto voided = start(t.client->voidSentTableItem({.tableId = "T1", .qtyToVoid = 1}));
         QTRY_VERIFY(voided.done());
-        QCOMPARE(voided.value(),
+        QCOMPARE(voided.value().answer,
                  (CorrectionRequests::CorrectionResult{.message = "Article annulé.", .success = true}));
         QCOMPARE(t.stores.parts.recovery->refreshes, before + 1);
         QCOMPARE(t.master.lastRequest("POST", "/api/tables/void-item")
@@ -456,7 +472,7 @@ private slots:
         const auto comped =
             start(t.client->compTableItem({.tableId = "T1", .isComp = false, .reason = "Geste"}));
         QTRY_VERIFY(comped.done());
-        QCOMPARE(comped.value().message, QStringLiteral("Article offert confirmé."));
+        QCOMPARE(comped.value().answer.message, QStringLiteral("Article offert confirmé."));
         QCOMPARE(t.client->openTableVersionFor("T1"), std::optional<qint64>(8));
         QCOMPARE(t.client->openTableItems().value("T1").at(0).quantity(), 1.0);
         QCOMPARE(t.notifications(), notified + 1);
@@ -466,7 +482,8 @@ private slots:
         const int sent = t.master.requestCount("POST", "/api/waiter/table/comp-item");
         const auto blank = start(t.client->compTableItem({.tableId = "T1", .reason = "  "}));
         QTRY_VERIFY(blank.done());
-        QCOMPARE(blank.value(), CorrectionRequests::missingCompReason());
+        QCOMPARE(blank.value().status, WriteStatus::refused);
+        QCOMPARE(blank.value().answer, CorrectionRequests::missingCompReason());
         QCOMPARE(t.master.requestCount("POST", "/api/waiter/table/comp-item"), sent);
     }
 
@@ -477,7 +494,7 @@ private slots:
             .json(200, parseObject(R"({"session": {"id": "S1", "table_id": "T1", "status": "paused"}})"));
         const auto run = start(t.client->billiardAction(" PAUSE ", "  ", "T1"));
         QTRY_VERIFY(run.done());
-        QVERIFY(run.value());
+        QVERIFY(run.value().ok());
         QCOMPARE(t.client->billiardSessions().size(), 1);
         QCOMPARE(t.client->billiardSessions().at(0).status(), BilliardSessionStatus::paused);
         QCOMPARE(t.notifications(), 1);
@@ -488,7 +505,8 @@ private slots:
         t.master.on("POST", "/api/billiard/action").json(400, QJsonObject{});
         const auto refused = start(t.client->billiardAction("stop", "Ana", "T1"));
         QTRY_VERIFY(refused.done());
-        QVERIFY(!refused.value());
+        QCOMPARE(refused.value().status, WriteStatus::refused);
+        QCOMPARE(refused.value().message, std::optional<QString>("Erreur serveur (HTTP 400)"));
         QCOMPARE(t.notifications(), 1);
     }
 
@@ -524,7 +542,7 @@ private slots:
             200,
             parseObject(R"({"table": {"id": "demo_t4", "status": "billRequested", "guest_count": 9}})"))));
         QTRY_VERIFY(live.done());
-        QVERIFY(!live.value());
+        QCOMPARE(live.value().status, WriteStatus::failed);
         const QList<RestaurantTable> tables = t.client->tables();
         QCOMPARE(tables.size(), 8);
         QCOMPARE(tables.at(3).id(), QStringLiteral("demo_t4"));
@@ -547,8 +565,8 @@ private slots:
         const QString path =
             pay ? QStringLiteral("/api/waiter/tables/pay") : QStringLiteral("/api/waiter/tables/T2/open");
         t.master.on("POST", path).silence();
-        std::optional<Started<bool>> opened;
-        std::optional<Started<WaiterPaymentResult>> paid;
+        std::optional<Started<WriteResult<>>> opened;
+        std::optional<Started<WriteResult<WaiterPaymentResult>>> paid;
         if (pay)
             paid = start(t.client->payTable({.idempotencyKey = "k-pay", .method = "card", .tableId = "T1"}));
         else
@@ -565,13 +583,13 @@ private slots:
                       R"({"success": true, "table": {"id": "T2", "status": "occupied", "guest_count": 3}})"))));
         if (pay) {
             QTRY_VERIFY(paid->done());
-            QVERIFY(paid->value().success());
-            QCOMPARE(paid->value().ticketRef(), std::optional<QString>("TK-9"));
+            QVERIFY(paid->value().ok() && paid->value().answer.success());
+            QCOMPARE(paid->value().answer.ticketRef(), std::optional<QString>("TK-9"));
             QCOMPARE(t.client->tables().at(0).status(), TableStatus::free);
             QVERIFY(!t.client->openTableItems().contains("T1"));
         } else {
             QTRY_VERIFY(opened->done());
-            QVERIFY(opened->value());
+            QVERIFY(opened->value().ok());
             QCOMPARE(t.client->tables().at(1).status(), TableStatus::occupied);
             QCOMPARE(t.client->tables().at(1).guestCount(), 3);
         }
@@ -594,8 +612,8 @@ private slots:
         QVERIFY(t.master.answerHeld(FakeReply::json(
             200, parseObject(R"({"success": true, "ticket_ref": "TK-9", "total_ttc": 12.5})"))));
         QTRY_VERIFY(paid.done());
-        QVERIFY(paid.value().success());
-        QCOMPARE(paid.value().ticketRef(), std::optional<QString>("TK-9"));
+        QVERIFY(paid.value().ok() && paid.value().answer.success());
+        QCOMPARE(paid.value().answer.ticketRef(), std::optional<QString>("TK-9"));
         QCOMPARE(t.stores.parts.recovery->refreshes - refreshesBefore, 1);
         QVERIFY(
             debug.containsText(QStringLiteral("Payment TK-9 of table T1 taken by a master this link left")));
@@ -619,12 +637,13 @@ private slots:
         QVERIFY(t.connect());
         const QString path = QStringLiteral("/api/waiter/tables/T1/") + write;
         t.master.on("POST", path).silence();
-        std::optional<Started<bool>> run;
+        // Either write's status, started without waiting.
+        std::optional<Started<WriteStatus>> run;
         if (write == QLatin1String("items")) {
             const QList<CartItem> lines = t.client->openTableItems().value("T1");
-            run = start(t.client->syncTableItems("T1", lines));
+            run = start(statusOf(t.client->syncTableItems("T1", lines)));
         } else {
-            run = start(t.client->fireTableToKitchen({.tableId = "T1"}));
+            run = start(statusOf(t.client->fireTableToKitchen({.tableId = "T1"})));
         }
         QTRY_COMPARE(t.master.heldCount(), 1);
         // Another terminal's change reaches this one first, at version 6.
@@ -640,7 +659,7 @@ private slots:
             200, QJsonObject{
                      {"success", true}, {"tab_version", 5}, {"items", QJsonArray{line(12, 2, 5, "L1")}}})));
         QTRY_VERIFY(run->done());
-        QVERIFY(run->value());
+        QCOMPARE(run->value(), WriteStatus::done);
         QCOMPARE(t.client->openTableVersionFor("T1"), std::optional<qint64>(6));
         QCOMPARE(t.client->openTableItems().value("T1").size(), 2);
         QCOMPARE(t.stores.parts.recovery->refreshes - refreshesBefore, 1);

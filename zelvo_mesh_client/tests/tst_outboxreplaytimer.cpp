@@ -4,8 +4,8 @@
 #include "requests/OutboxReplayTimer.h"
 
 #include "DebugCapture.h"
+#include "OneShotResult.h"
 #include "TestLoop.h"
-#include "async/OneShotResult.h"
 
 #include <QTest>
 

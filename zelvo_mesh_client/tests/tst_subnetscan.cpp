@@ -3,7 +3,7 @@
 // goes to 127.0.0.x: the prefix is injected.
 #include "FakeMaster.h"
 #include "FakeMasterAnswers.h"
-#include "requests/MasterRequest.h"
+#include "MasterRequest.h"
 #include "SatelliteClientTestKit.h"
 #include "link/DiscoveredMasters.h"
 #include "link/DiscoveryMessages.h"

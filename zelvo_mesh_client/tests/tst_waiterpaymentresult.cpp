@@ -1,4 +1,4 @@
-#include "writes/WaiterPaymentResult.h"
+#include "WaiterPaymentResult.h"
 
 #include <QJsonDocument>
 #include <QTest>

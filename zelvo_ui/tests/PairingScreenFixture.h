@@ -15,7 +15,7 @@
 #include "UiTestKit.h"
 #include "ZelvoPairingScreen.h"
 #include "ZelvoSatelliteClient.h"
-#include "storage/InMemorySecureStore.h"
+#include "InMemorySecureStore.h"
 
 #include <QLabel>
 #include <QTemporaryDir>

@@ -26,7 +26,7 @@ std::optional<QLocale> WaiterLocale::localeForPreference(const std::optional<QSt
 }
 
 void WaiterLocale::setLocale(const QLocale &locale) {
-    if (_disposed || locale == _locale) return;
+    if (isDisposed() || locale == _locale) return;
     _locale = locale;
     emit changed();
 }
@@ -54,8 +54,7 @@ void WaiterLocale::applyToApplication() {
 }
 
 void WaiterLocale::dispose() {
-    if (_disposed) return;
-    _disposed = true;
+    if (!markDisposed()) return;
     if (_qtTranslator) {
         QCoreApplication::removeTranslator(_qtTranslator.get());
         _qtTranslator.reset();

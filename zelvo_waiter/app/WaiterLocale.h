@@ -1,5 +1,7 @@
 #pragma once
 
+#include "utils/Lifetime.h"
+
 #include <QList>
 #include <QLocale>
 #include <QObject>
@@ -13,7 +15,7 @@ class QTranslator;
 // for Arabic (ar_MA). The app's own texts are French in every locale; the
 // locale chooses Qt's stock texts and the text direction (right-to-left for
 // Arabic, set explicitly). Observable: changed() after each change.
-class WaiterLocale : public QObject {
+class WaiterLocale : public QObject, public Disposable {
     Q_OBJECT
 public:
     explicit WaiterLocale(QObject *parent = nullptr);
@@ -44,5 +46,4 @@ signals:
 private:
     QLocale _locale;
     std::unique_ptr<QTranslator> _qtTranslator;
-    bool _disposed = false;
 };

@@ -83,15 +83,14 @@ ZelvoWaiterApp::Screen ZelvoWaiterApp::chooseScreen(SatelliteConnectionState sta
 }
 
 void ZelvoWaiterApp::start() {
-    if (_disposed) return;
+    if (isDisposed()) return;
     _loadPersistedLocale();
     _client->init();
     _updater->start();
 }
 
 void ZelvoWaiterApp::dispose() {
-    if (_disposed) return;
-    _disposed = true;
+    if (!markDisposed()) return;
     if (_activityFilter) qApp->removeEventFilter(_activityFilter);
     if (_host) _host->closeAllAboveRoot();
     _updater->dispose();
@@ -136,11 +135,11 @@ void ZelvoWaiterApp::_onSessionChanged() {
 }
 
 void ZelvoWaiterApp::_scheduleRebuild() {
-    if (!_disposed) _rebuildTurn.schedule();
+    if (!isDisposed()) _rebuildTurn.schedule();
 }
 
 void ZelvoWaiterApp::_rebuild() {
-    if (_disposed) return;
+    if (isDisposed()) return;
     setWindowTitle(QStringLiteral("Zelvo Waiter"));
     _applyLocale();
     _applyTheme();
@@ -192,15 +191,15 @@ void ZelvoWaiterApp::_applyLocale() {
 }
 
 QCoro::Task<> ZelvoWaiterApp::_loadPersistedLocale() {
-    QPointer<ZelvoWaiterApp> self(this);
+    // Nothing here waits: no guard is needed.
+    if (isDisposed()) co_return;
     std::optional<QString> stored;
     try {
         stored = WaiterPreferenceStore(_options.session.settingsFile).text(WaiterLocale::_kLocale());
     } catch (...) {
         co_return;
     }
-    if (!self || self->_disposed) co_return;
     if (const std::optional<QLocale> locale = WaiterLocale::localeForPreference(stored)) {
-        self->_localeNotifier->setLocale(*locale);
+        _localeNotifier->setLocale(*locale);
     }
 }

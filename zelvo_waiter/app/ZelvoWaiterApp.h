@@ -4,6 +4,7 @@
 #include "ZelvoDesktopUpdater.h"
 #include "ZelvoSatelliteClient.h"
 #include "state/WaiterSessionController.h"
+#include "utils/Lifetime.h"
 
 #include <QCoro/QCoroTask>
 #include <QPointer>
@@ -27,7 +28,7 @@ class ZelvoOverlayHost;
 // and dialog above page 0 is closed with its "none" result, so that the next
 // person cannot act as the locked waiter. Losing the link closes nothing and
 // keeps the waiter.
-class ZelvoWaiterApp : public QWidget {
+class ZelvoWaiterApp : public QWidget, public Disposable {
     Q_OBJECT
 public:
     enum class Screen { none, pairing, pin, home };
@@ -84,7 +85,6 @@ private:
     Screen _screen = Screen::none;
     bool _wasLoggedIn = false;
     ZelvoCoalescedCall _rebuildTurn{this, [this] { _rebuild(); }};
-    bool _disposed = false;
     // The window waits for the last writes started by the closing pages.
     bool _closeAfterWrites = false;
     std::optional<bool> _appliedDark;

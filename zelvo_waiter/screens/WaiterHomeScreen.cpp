@@ -129,11 +129,13 @@ WaiterHomeScreen::WaiterHomeScreen(ZelvoSatelliteClient *client, WaiterSessionCo
 }
 
 WaiterHomeScreen::~WaiterHomeScreen() {
-    _disposed = true;
+    markDisposed();
     if (_clockTimer) _clockTimer->stop();
 }
 
-bool WaiterHomeScreen::_gone(const Self &self) { return !self || self->_disposed || self->isHidden(); }
+bool WaiterHomeScreen::_gone(const LifetimeGuard<WaiterHomeScreen> &self) {
+    return self.gone() || self->isHidden();
+}
 
 QString WaiterHomeScreen::_waiterName() const {
     const std::optional<QString> name = _session ? _session->waiterName() : std::nullopt;
@@ -245,7 +247,7 @@ void WaiterHomeScreen::setStatusFilter(WaiterStatusFilter filter) {
 }
 
 void WaiterHomeScreen::_onClientChanged() {
-    if (_disposed || !_client) return;
+    if (isDisposed() || !_client) return;
     // Read now: the client's scope is only valid during its notification.
     if (const std::optional<QStringList> &only = _client->changedTablesOnly()) {
         for (const QString &id : *only) _pendingTables.insert(id);
@@ -256,7 +258,7 @@ void WaiterHomeScreen::_onClientChanged() {
 }
 
 void WaiterHomeScreen::_scheduleRefresh() {
-    if (!_disposed) _refreshTurn.schedule();
+    if (!isDisposed()) _refreshTurn.schedule();
 }
 
 void WaiterHomeScreen::_runPendingRefresh() {
@@ -322,7 +324,7 @@ int WaiterHomeScreen::_recountReadyOf(const QList<QString> &tableIds) {
 }
 
 void WaiterHomeScreen::_refreshTables(const QSet<QString> &tableIds) {
-    if (_disposed || !_client || !_session) return;
+    if (isDisposed() || !_client || !_session) return;
     const QDateTime now = ZelvoClock::now();
     // The seated minutes of every card move with the minute: a whole refresh.
     if (now.toSecsSinceEpoch() / 60 != _refreshedMinute) return _refresh();
@@ -388,7 +390,7 @@ void WaiterHomeScreen::_refreshTables(const QSet<QString> &tableIds) {
 }
 
 void WaiterHomeScreen::_refresh() {
-    if (_disposed || !_client || !_session) return;
+    if (isDisposed() || !_client || !_session) return;
     const QDateTime now = ZelvoClock::now();
     _refreshedMinute = now.toSecsSinceEpoch() / 60;
 
@@ -567,7 +569,7 @@ void WaiterHomeScreen::_startClockTicker() {
 }
 
 void WaiterHomeScreen::_onClockTick() {
-    if (_disposed) return;
+    if (isDisposed()) return;
     const QDateTime now = ZelvoClock::now();
     if (now.toSecsSinceEpoch() / 60 != _refreshedMinute) {
         // The seated minutes move: a whole refresh (only changed cards repaint).
@@ -618,7 +620,7 @@ void WaiterHomeScreen::_restyle() {
     p.setColor(QPalette::WindowText, WaiterPalette::inkMuted(this));
     _emptyText->setPalette(p);
     _shownFloorSelection.clear();
-    if (_client && _session && !_disposed) _refresh();
+    if (_client && _session && !isDisposed()) _refresh();
     update();
 }
 

@@ -3,6 +3,7 @@
 #include "ZelvoCoalescedCall.h"
 #include "models/floor/TableAccessDecision.h"
 #include "rules/WaiterHomeRules.h"
+#include "utils/Lifetime.h"
 #include "widgets/home/WaiterTableCardView.h"
 
 #include <QCoro/QCoroTask>
@@ -60,7 +61,7 @@ struct TableOrderRequest {
 // the covers for a free one, the open request, then the table's page. The
 // opening flag is set before the first wait, so a second tap meanwhile starts
 // nothing.
-class WaiterHomeScreen : public QWidget {
+class WaiterHomeScreen : public QWidget, public Disposable {
     Q_OBJECT
 public:
     // The page pushed for a table; it ends with a feedback text or none.
@@ -109,8 +110,7 @@ protected:
     bool event(QEvent *event) override;
 
 private:
-    using Self = QPointer<WaiterHomeScreen>;
-    static bool _gone(const Self &self);
+    static bool _gone(const LifetimeGuard<WaiterHomeScreen> &self);
 
     void _buildSallesTab();
     void _scheduleRefresh();
@@ -140,7 +140,6 @@ private:
     QPointer<ZelvoSatelliteClient> _client;
     QPointer<WaiterSessionController> _session;
     Options _options;
-    bool _disposed = false;
 
     int _tabIndex = 0;
     QString _selectedFloorId;

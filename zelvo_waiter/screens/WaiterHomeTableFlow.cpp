@@ -35,7 +35,7 @@ void wipe(std::optional<QString> &pin) {
 } // namespace
 
 void WaiterHomeScreen::_showFeedback(const QString &message, bool isError) {
-    if (_disposed || isHidden()) return;
+    if (isDisposed() || isHidden()) return;
     if (ZelvoOverlayHost *host = ZelvoOverlayHost::of(this))
         host->showMessage(this, message, isError ? ZelvoMessageKind::failure : ZelvoMessageKind::info);
 }
@@ -45,7 +45,7 @@ QCoro::Task<> WaiterHomeScreen::_handleTapTable(QString tableId) {
     // Set before the first wait: a second tap during the dialog, the sheet or
     // the open request starts nothing.
     _isOpeningTable = true;
-    Self self(this);
+    const LifetimeGuard self(this);
     ZelvoSoundCue::tapWithHaptic();
     const std::optional<RestaurantTable> found = findTable(_client, tableId);
     if (!found || !_session) {
@@ -81,7 +81,7 @@ QCoro::Task<> WaiterHomeScreen::_handleTapTable(QString tableId) {
         co_return;
     }
 
-    const std::optional<int> covers = co_await CoversPickerSheet::show(ZelvoOverlayHost::of(self), table);
+    const std::optional<int> covers = co_await CoversPickerSheet::show(ZelvoOverlayHost::of(&*self), table);
     if (_gone(self)) {
         wipe(pin);
         co_return;
@@ -107,16 +107,16 @@ QCoro::Task<> WaiterHomeScreen::_handleTapTable(QString tableId) {
         .waiterId = self->_session ? self->_session->waiterUserIdInt() : std::nullopt,
         .waiterName = self->_waiterName(),
     };
-    const bool opened = co_await client->openTable(std::move(input));
+    const WriteResult<> opened = co_await client->openTable(std::move(input));
     if (_gone(self)) {
         wipe(pin);
         co_return;
     }
     self->_isOpeningTable = false;
-    if (opened) {
+    if (opened.ok()) {
         co_await self->_pushOrderScreen(table.id(), covers, pin);
     } else {
-        const QString text = client ? client->lastRpcError().value_or(QString()).trimmed() : QString();
+        const QString text = opened.message.value_or(QString()).trimmed();
         self->_showFeedback(
             text.isEmpty() ? QStringLiteral("Impossible d'ouvrir %1.").arg(table.numberOrName()) : text,
             true);
@@ -131,7 +131,7 @@ WaiterHomeScreen::_promptManagerOverridePin(RestaurantTable table, TableAccessDe
 
 QCoro::Task<> WaiterHomeScreen::_pushOrderScreen(QString tableId, std::optional<int> initialGuestCount,
                                                  std::optional<QString> supervisorPin) {
-    Self self(this);
+    const LifetimeGuard self(this);
     ZelvoOverlayHost *host = ZelvoOverlayHost::of(this);
     if (!host || _gone(self)) co_return;
     if (host->messageBar()) host->messageBar()->dismiss();
@@ -169,13 +169,13 @@ QCoro::Task<> WaiterHomeScreen::_showOutOfStock86SummarySheet() {
 
 QCoro::Task<> WaiterHomeScreen::_refreshFromMaster() {
     if (_isRefreshing || !_client) co_return;
-    Self self(this);
+    const LifetimeGuard self(this);
     QPointer<ZelvoSatelliteClient> client = _client;
     _isRefreshing = true;
     _pull->setBusy(true);
     qCDebug(lcWaiterHome) << "refresh of the master's snapshot asked";
     co_await client->refreshSnapshot();
-    if (!self) co_return;
+    if (self.destroyed()) co_return;
     self->_isRefreshing = false;
     self->_pull->setBusy(false);
 }

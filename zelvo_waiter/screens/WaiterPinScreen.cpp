@@ -9,10 +9,11 @@
 #include "ZelvoTypography.h"
 #include "state/WaiterSessionController.h"
 #include "theme/WaiterPalette.h"
+#include "utils/Lifetime.h"
 #include "widgets/WaiterLabels.h"
+#include "widgets/WaiterThemeToggle.h"
 #include "widgets/pin/WaiterNetworkSheet.h"
 #include "widgets/pin/WaiterPinPad.h"
-#include "widgets/WaiterThemeToggle.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -321,10 +322,10 @@ QCoro::Task<> WaiterPinScreen::_submitPin() {
     _isSubmitting = true;
     _errorText.reset();
     _refresh();
-    QPointer<WaiterPinScreen> self(this);
+    const LifetimeGuard self(this);
     const std::optional<QString> error = co_await _session->loginWithPin(_pin);
     // Logged in, the root has already replaced this screen: nothing to do.
-    if (!self || self->isHidden()) co_return;
+    if (self.gone() || self->isHidden()) co_return;
     self->_isSubmitting = false;
     if (error) {
         ZelvoSoundCue::alert();
@@ -339,12 +340,12 @@ QCoro::Task<> WaiterPinScreen::_openNetworkSheet() {
     ZelvoSoundCue::click();
     ZelvoOverlayHost *host = ZelvoOverlayHost::of(this);
     if (!host) co_return;
-    QPointer<WaiterPinScreen> self(this);
+    const LifetimeGuard self(this);
     QPointer<ZelvoSatelliteClient> client(_client);
     QPointer<WaiterSessionController> session(_session);
     const std::optional<WaiterNetworkAction> action =
         co_await host->showSheet<WaiterNetworkAction>(new WaiterNetworkSheet(_client));
-    if (!self || self->isHidden() || !action || !client) co_return;
+    if (self.gone() || self->isHidden() || !action || !client) co_return;
     if (*action == WaiterNetworkAction::refreshSnapshot) {
         client->refreshSnapshot(); // not awaited: nothing is reported here
         co_return;

@@ -30,7 +30,7 @@ QCoro::Task<> WaiterTableOrderScreen::_onTapProduct(Product product, bool forceO
         _mergeOrAddItem(WaiterCatalogueRules::newLineFor(product, price));
         co_return;
     }
-    Self self(this);
+    const LifetimeGuard self(this);
     QPointer<ZelvoSatelliteClient> client = _client;
     MediaPathResolver resolver = [client](const QString &path) -> std::optional<QString> {
         return client ? client->resolveMediaPath(path) : std::nullopt;
@@ -64,7 +64,7 @@ QCoro::Task<> WaiterTableOrderScreen::_editCartItem(int index) {
     }
     const double price = _client->effectivePriceForProduct(line.product());
     const QList<ModifierGroup> groups = _catalogue->matchingModifierGroups(line.product());
-    Self self(this);
+    const LifetimeGuard self(this);
     QPointer<ZelvoSatelliteClient> client = _client;
     MediaPathResolver resolver = [client](const QString &path) -> std::optional<QString> {
         return client ? client->resolveMediaPath(path) : std::nullopt;

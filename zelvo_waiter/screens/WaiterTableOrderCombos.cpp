@@ -20,7 +20,7 @@ qint64 WaiterTableOrderScreen::_deterministicComboProductId(const QString &combo
 QCoro::Task<> WaiterTableOrderScreen::_openComboPickerSheet(ComboMenu combo) {
     ZelvoOverlayHost *host = ZelvoOverlayHost::of(this);
     if (!host || !_client) co_return;
-    Self self(this);
+    const LifetimeGuard self(this);
     QList<QList<Product>> offered;
     const QList<ComboSlot> &comboSlots = combo.comboSlots();
     offered.reserve(comboSlots.size());

@@ -25,7 +25,7 @@ QCoro::Task<> WaiterTableOrderScreen::_sendToKitchen(bool claimHeld) {
         _showMessage(QStringLiteral("Aucun nouvel article à envoyer en cuisine."));
         co_return;
     }
-    Self self(this);
+    const LifetimeGuard self(this);
     ZelvoSoundCue::tapWithHaptic();
     _isSendingToKitchen = true;
     _syncError.reset();
@@ -63,7 +63,7 @@ QCoro::Task<> WaiterTableOrderScreen::_sendToKitchen(bool claimHeld) {
 QCoro::Task<> WaiterTableOrderScreen::_openFireCourseSheet() {
     ZelvoOverlayHost *host = ZelvoOverlayHost::of(this);
     if (!host) co_return;
-    Self self(this);
+    const LifetimeGuard self(this);
     const QString tableName = _table().numberOrName();
     const QList<CartItem> items = _items.lines();
     QCoro::Task<std::optional<CourseType>> sheet = WaiterFireCourseSheet::show(host, tableName, items);
@@ -74,7 +74,7 @@ QCoro::Task<> WaiterTableOrderScreen::_openFireCourseSheet() {
 
 QCoro::Task<> WaiterTableOrderScreen::_sendCourseToKitchen(CourseType course) {
     if (_isSendingToKitchen) co_return;
-    Self self(this);
+    const LifetimeGuard self(this);
     ZelvoSoundCue::tapWithHaptic();
     _isSendingToKitchen = true;
     _syncError.reset();
@@ -106,7 +106,7 @@ QCoro::Task<> WaiterTableOrderScreen::_sendCourseToKitchen(CourseType course) {
 
 QCoro::Task<std::optional<WaiterTableOrderScreen::FireOutcome>>
 WaiterTableOrderScreen::_fireAndMarkSent(bool includeHeld, std::optional<CourseType> onlyCourse) {
-    Self self(this);
+    const LifetimeGuard self(this);
     QPointer<ZelvoSatelliteClient> client = _client;
     if (!client) co_return std::nullopt;
     // Only what the master holds now is fired: a unit the waiter adds while
@@ -120,13 +120,13 @@ WaiterTableOrderScreen::_fireAndMarkSent(bool includeHeld, std::optional<CourseT
         .waiterId = _waiterId,
         .onlyCourse = onlyCourse,
     };
-    const bool accepted = co_await client->fireTableToKitchen(std::move(input));
+    const WriteResult<KitchenFireAnswer> sent = co_await client->fireTableToKitchen(std::move(input));
     if (_gone(self) || !client) co_return std::nullopt;
-    FireOutcome outcome{.accepted = accepted,
-                        .queued = !accepted && client->lastWriteQueuedOffline(),
-                        .dispatched = client->lastDispatchedLineIds(),
-                        .skipped = client->lastSkippedNoneStationIds()};
-    if (accepted) {
+    FireOutcome outcome{.accepted = sent.ok(),
+                        .queued = sent.queuedOffline(),
+                        .dispatched = sent.answer.dispatchedLineIds,
+                        .skipped = sent.answer.skippedNoneStationIds};
+    if (outcome.accepted) {
         // The master's lines changed during the fire only when its answer
         // carried them: they then tell what it sent.
         const QList<CartItem> heldAfter = client->openTableItems().value(self->_tableId);

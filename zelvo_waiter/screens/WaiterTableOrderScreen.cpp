@@ -57,13 +57,15 @@ WaiterTableOrderScreen::WaiterTableOrderScreen(ZelvoSatelliteClient *client, Wai
 }
 
 WaiterTableOrderScreen::~WaiterTableOrderScreen() {
-    _disposed = true;
+    markDisposed();
     if (_supervisorPin) _supervisorPin->fill(QLatin1Char('0'));
     // Tasks waiting their turn to write resume and see the screen gone.
     emit syncStepEnded();
 }
 
-bool WaiterTableOrderScreen::_gone(const Self &self) { return !self || self->_disposed || self->isFinished(); }
+bool WaiterTableOrderScreen::_gone(const LifetimeGuard<WaiterTableOrderScreen> &self) {
+    return self.gone() || self->isFinished();
+}
 
 // ---- Getters -------------------------------------------------------------------------
 
@@ -137,7 +139,7 @@ void WaiterTableOrderScreen::_loadItemsFromClient() {
 }
 
 void WaiterTableOrderScreen::_onClientChanged() {
-    if (_disposed || isFinished()) return;
+    if (isDisposed() || isFinished()) return;
     if (!_hasUnsyncedChanges) {
         _loadItemsFromClient();
     } else if (!_syncInFlight) {
@@ -168,7 +170,7 @@ void WaiterTableOrderScreen::_noteEdited() {
 }
 
 void WaiterTableOrderScreen::_showMessage(const QString &text, bool isError) {
-    if (_disposed || isFinished() || !isVisible()) return;
+    if (isDisposed() || isFinished() || !isVisible()) return;
     ZelvoOverlayHost *host = ZelvoOverlayHost::of(this);
     if (!host) return;
     const QWidget *window = this->window();
@@ -374,7 +376,7 @@ void WaiterTableOrderScreen::_pushCatalogue() {
 }
 
 void WaiterTableOrderScreen::_scheduleRedraw() {
-    if (!_disposed) _redrawTurn.schedule();
+    if (!isDisposed()) _redrawTurn.schedule();
 }
 
 void WaiterTableOrderScreen::_redrawWithCatalogue() {
@@ -383,7 +385,7 @@ void WaiterTableOrderScreen::_redrawWithCatalogue() {
 }
 
 void WaiterTableOrderScreen::_redraw() {
-    if (_disposed || !_panel) return;
+    if (isDisposed() || !_panel) return;
     const RestaurantTable table = _table();
     const std::optional<BilliardSession> billiard = _activeBilliard();
     _titleBar->setView(WaiterOrderTitleBar::View{
@@ -439,7 +441,7 @@ QCoro::Task<> WaiterTableOrderScreen::_openPhoneCheckSheet() {
     ZelvoOverlayHost *host = ZelvoOverlayHost::of(this);
     if (!host || _phoneSheet) co_return;
     ZelvoSoundCue::click();
-    Self self(this);
+    const LifetimeGuard self(this);
     const QWidget *window = this->window();
     const bool low = window && window->height() < 460;
     auto *sheet = new WaiterPhoneCheckSheet(low ? 0.96 : 0.88);

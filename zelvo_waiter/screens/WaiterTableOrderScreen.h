@@ -11,6 +11,7 @@
 #include "models/orders/CourseType.h"
 #include "rules/WaiterNote.h"
 #include "screens/WaiterHomeScreen.h"
+#include "utils/Lifetime.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
@@ -44,7 +45,7 @@ struct CheckPanelView;
 // identity for its whole life on the screen (WaiterNote).
 //
 // The page ends with none when the waiter leaves, or with a feedback text.
-class WaiterTableOrderScreen : public ZelvoOverlay {
+class WaiterTableOrderScreen : public ZelvoOverlay, public Disposable {
     Q_OBJECT
 public:
     WaiterTableOrderScreen(ZelvoSatelliteClient *client, WaiterSessionController *session,
@@ -131,8 +132,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    using Self = QPointer<WaiterTableOrderScreen>;
-    static bool _gone(const Self &self);
+    static bool _gone(const LifetimeGuard<WaiterTableOrderScreen> &self);
 
     // A local edit of the note: the flag, the banner gone, the revisions, the redraw.
     void _noteEdited();
@@ -202,7 +202,6 @@ private:
     bool _syncInFlight = false;
     // Whether the last sync step failed because the write only waits offline.
     bool _lastSyncQueued = false;
-    bool _disposed = false;
     ZelvoCoalescedCall _redrawTurn{this, [this] { _redrawWithCatalogue(); }};
     bool _twoPane = true;
 

@@ -20,16 +20,17 @@ QString WaiterTableOrderScreen::_syncFailureText(const QString &refusalText) con
 }
 
 QCoro::Task<bool> WaiterTableOrderScreen::_syncItemsToMaster() {
-    Self self(this);
+    const LifetimeGuard self(this);
     // One write of the note at a time: two writes resting on the same tab
     // version would race, and the master would refuse the second.
-    while (_syncInFlight) {
-        co_await qCoro(this, &WaiterTableOrderScreen::syncStepEnded);
+    while (self->_syncInFlight) {
+        co_await qCoro(&*self, &WaiterTableOrderScreen::syncStepEnded);
         if (_gone(self)) co_return false;
     }
-    _syncInFlight = true;
-    const bool ok = co_await _writeNoteOnce();
-    if (!self) co_return false;
+    self->_syncInFlight = true;
+    const bool ok = co_await self->_writeNoteOnce();
+    // The screen being destroyed still lets the next write in line go.
+    if (self.destroyed()) co_return false;
     self->_syncInFlight = false;
     emit self->syncStepEnded();
     if (_gone(self)) co_return false;
@@ -37,55 +38,58 @@ QCoro::Task<bool> WaiterTableOrderScreen::_syncItemsToMaster() {
 }
 
 QCoro::Task<bool> WaiterTableOrderScreen::_writeNoteOnce() {
-    Self self(this);
-    QPointer<ZelvoSatelliteClient> client = _client;
+    const LifetimeGuard self(this);
+    QPointer<ZelvoSatelliteClient> client = self->_client;
     // A refusal for a tab that changed on the master is answered once by
     // resting the note on the client's newer version of the tab.
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (!client) co_return false;
-        const quint64 revisionAtStart = _editRevision;
-        const WaiterNote written = _items;
-        QString tableId = _tableId;
+        const quint64 revisionAtStart = self->_editRevision;
+        const WaiterNote written = self->_items;
+        QString tableId = self->_tableId;
         QList<CartItem> lines = written.lines();
         SyncTableItemsOptions options{
-            .baseVersion = _baseVersion,
-            .guestCount = _effectiveGuestCount(),
-            .supervisorPin = _supervisorPin,
-            .waiterId = _waiterId,
-            .waiterName = _waiterName,
+            .baseVersion = self->_baseVersion,
+            .guestCount = self->_effectiveGuestCount(),
+            .supervisorPin = self->_supervisorPin,
+            .waiterId = self->_waiterId,
+            .waiterName = self->_waiterName,
         };
-        const bool ok = co_await client->syncTableItems(std::move(tableId), std::move(lines), std::move(options));
+        const WriteResult<TabLinesAnswer> synced =
+            co_await client->syncTableItems(std::move(tableId), std::move(lines), std::move(options));
         if (_gone(self) || !client) co_return false;
-        _lastSyncQueued = !ok && client->lastWriteQueuedOffline();
-        const QList<CartItem> master = client->openTableItems().value(_tableId);
+        const bool ok = synced.ok();
+        self->_lastSyncQueued = synced.queuedOffline();
+        const QList<CartItem> master = client->openTableItems().value(self->_tableId);
         if (ok) {
-            if (_editRevision == revisionAtStart) {
-                _loadItemsFromClient();
-                _hasUnsyncedChanges = false;
+            if (self->_editRevision == revisionAtStart) {
+                self->_loadItemsFromClient();
+                self->_hasUnsyncedChanges = false;
             } else {
                 // The waiter edited the note while it was being written: keep
                 // those edits on top of what the master now holds, and write
                 // them with the next step.
-                _mergeRemoteItemsIntoLocal(written, master);
-                _baseVersion = client->openTableVersionFor(_tableId);
+                self->_mergeRemoteItemsIntoLocal(written, master);
+                self->_baseVersion = client->openTableVersionFor(self->_tableId);
                 qCDebug(lcWaiterOrder) << "note edited during its write; edits kept for the next write";
             }
-            _bumpCheckRevision();
-            _redraw();
+            self->_bumpCheckRevision();
+            self->_redraw();
             co_return true;
         }
         // What the master reported while the write was out.
         // What the master holds now, lines of other terminals included: the
         // retry writes them back with the waiter's edits.
-        if (_hasUnsyncedChanges && !master.isEmpty()) _mergeRemoteItemsIntoLocal(_base, master);
-        const std::optional<qint64> held = client->openTableVersionFor(_tableId);
-        const bool newerTab = held && (!_baseVersion || *held > *_baseVersion);
-        if (_lastSyncQueued || attempt > 0 || !newerTab) break;
+        if (self->_hasUnsyncedChanges && !master.isEmpty())
+            self->_mergeRemoteItemsIntoLocal(self->_base, master);
+        const std::optional<qint64> held = client->openTableVersionFor(self->_tableId);
+        const bool newerTab = held && (!self->_baseVersion || *held > *self->_baseVersion);
+        if (self->_lastSyncQueued || attempt > 0 || !newerTab) break;
         qCInfo(lcWaiterOrder) << "note write refused; rebased on tab version" << *held << "and retried once";
-        _baseVersion = held;
+        self->_baseVersion = held;
     }
-    _bumpCheckRevision();
-    _redraw();
+    self->_bumpCheckRevision();
+    self->_redraw();
     co_return false;
 }
 
@@ -95,7 +99,7 @@ QCoro::Task<> WaiterTableOrderScreen::_handleExitScreen() {
         dismiss();
         co_return;
     }
-    Self self(this);
+    const LifetimeGuard self(this);
     _isExitSyncing = true;
     _syncError.reset();
     _redraw();

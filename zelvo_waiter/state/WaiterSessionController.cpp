@@ -58,7 +58,7 @@ WaiterSessionController::WaiterSessionController(ZelvoSatelliteClient *client, O
     _readyAlertTimer = new QTimer(this);
     _readyAlertTimer->setSingleShot(true);
     connect(_readyAlertTimer, &QTimer::timeout, this, [this] {
-        if (_disposed) return;
+        if (isDisposed()) return;
         _readyAlertOrder.reset();
         _notify();
     });
@@ -80,19 +80,21 @@ bool WaiterSessionController::isAuthenticated() const {
 QCoro::Task<std::optional<QString>> WaiterSessionController::loginWithPin(QString pin) {
     pin = pin.trimmed();
     if (pin.size() < 4) co_return QStringLiteral("Veuillez saisir au moins 4 chiffres.");
-    if (_disposed) co_return std::nullopt;
-    Self self(this);
+    if (isDisposed()) co_return std::nullopt;
+    const LifetimeGuard self(this);
     // Held in this frame: the client may go away during the check.
     QPointer<ZelvoSatelliteClient> client = _client;
-    QJsonObject answer{{QStringLiteral("success"), false}};
-    if (client) answer = co_await client->authenticateWaiterPin(std::move(pin));
-    if (!self || self->_disposed) co_return std::nullopt;
-    co_return self->_applyLoginAnswer(answer);
+    WriteResult<QJsonObject> login;
+    if (client) login = co_await client->authenticateWaiterPin(std::move(pin));
+    if (self.gone()) co_return std::nullopt;
+    co_return self->_applyLogin(login);
 }
 
-std::optional<QString> WaiterSessionController::_applyLoginAnswer(const QJsonObject &answer) {
-    const QJsonValue success = answer.value(QStringLiteral("success"));
-    if (!(success.isBool() && success.toBool())) {
+std::optional<QString> WaiterSessionController::_applyLogin(const WriteResult<QJsonObject> &login) {
+    // The master's answer keys (or the demo's, or the client's text when
+    // nobody judged the PIN).
+    const QJsonObject &answer = login.answer;
+    if (!login.ok()) {
         QJsonValue reason = answer.value(QStringLiteral("error"));
         if (reason.isUndefined() || reason.isNull()) reason = answer.value(QStringLiteral("message"));
         const QString text = textOf(reason).value_or(QString()).trimmed();
@@ -208,12 +210,12 @@ bool WaiterSessionController::canCollectPayment() const {
 }
 
 void WaiterSessionController::recordUserActivity() {
-    if (_disposed || !isAuthenticated()) return;
+    if (isDisposed() || !isAuthenticated()) return;
     _restartInactivityTimer();
 }
 
 void WaiterSessionController::lockWaiter() {
-    if (_disposed) return;
+    if (isDisposed()) return;
     _inactivityTimer->stop();
     _waiterName.reset();
     _waiterUserId.reset();
@@ -228,18 +230,18 @@ bool WaiterSessionController::isInactivityTimerRunning() const { return _inactiv
 
 void WaiterSessionController::_restartInactivityTimer() {
     _inactivityTimer->stop();
-    if (_disposed) return;
+    if (isDisposed()) return;
     if (isAuthenticated() && _options.inactivityTimeout.count() > 0) {
         _inactivityTimer->start(_options.inactivityTimeout);
     }
 }
 
 void WaiterSessionController::_onInactivityTimeout() {
-    if (!_disposed && isAuthenticated()) lockWaiter();
+    if (!isDisposed() && isAuthenticated()) lockWaiter();
 }
 
 void WaiterSessionController::_handleOrderReady(const KitchenOrder &order) {
-    if (_disposed || !isAuthenticated() || order.isVoidNotice() || !canViewKitchenOrder(order)) return;
+    if (isDisposed() || !isAuthenticated() || order.isVoidNotice() || !canViewKitchenOrder(order)) return;
     _readyAlertOrder = order;
     _readyAlertTimer->start(_options.readyAlertLife);
     ZelvoSoundCue::urgentAlert();
@@ -254,7 +256,7 @@ void WaiterSessionController::dismissReadyAlert(bool notify) {
 }
 
 void WaiterSessionController::toggleThemeMode() {
-    if (_disposed) return;
+    if (isDisposed()) return;
     _themeMode = _themeMode == WaiterThemeMode::dark ? WaiterThemeMode::light : WaiterThemeMode::dark;
     _notify();
     ZelvoSoundCue::tapWithHaptic();
@@ -267,7 +269,7 @@ void WaiterSessionController::toggleThemeMode() {
 
 void WaiterSessionController::_loadSavedThemeMode() {
     const std::optional<QString> stored = _prefs->text(_kThemeMode());
-    if (_disposed || !stored) return;
+    if (isDisposed() || !stored) return;
     if (*stored == QLatin1String("dark")) {
         _themeMode = WaiterThemeMode::dark;
         _notify();
@@ -278,8 +280,7 @@ void WaiterSessionController::_loadSavedThemeMode() {
 }
 
 void WaiterSessionController::dispose() {
-    if (_disposed) return;
-    _disposed = true;
+    if (!markDisposed()) return;
     _inactivityTimer->stop();
     _readyAlertTimer->stop();
     QObject::disconnect(_orderReadySubscription);
@@ -289,5 +290,5 @@ void WaiterSessionController::dispose() {
 }
 
 void WaiterSessionController::_notify() {
-    if (!_disposed) emit changed();
+    if (!isDisposed()) emit changed();
 }

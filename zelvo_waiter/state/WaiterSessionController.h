@@ -5,6 +5,7 @@
 #include "models/floor/RestaurantTable.h"
 #include "models/floor/TableAccessDecision.h"
 #include "models/kitchen/KitchenOrder.h"
+#include "utils/Lifetime.h"
 
 #include <QCoro/QCoroTask>
 #include <QJsonObject>
@@ -30,7 +31,7 @@ enum class WaiterThemeMode { light, dark };
 //
 // Observable: changed() is emitted directly after each change, never once
 // disposed. Everything runs on the UI event loop.
-class WaiterSessionController : public QObject {
+class WaiterSessionController : public QObject, public Disposable {
     Q_OBJECT
 public:
     struct Options {
@@ -100,7 +101,6 @@ public:
     // Cancels the timers and the client subscriptions; nothing notifies
     // afterwards. A second call does nothing.
     void dispose();
-    bool isDisposed() const { return _disposed; }
 
     static QString _kThemeMode() { return QStringLiteral("zelvo_waiter_theme_mode"); }
 
@@ -108,10 +108,8 @@ signals:
     void changed();
 
 private:
-    using Self = QPointer<WaiterSessionController>;
-
     // Applies the master's answer: none when the waiter is now logged in, else the text to show.
-    std::optional<QString> _applyLoginAnswer(const QJsonObject &answer);
+    std::optional<QString> _applyLogin(const WriteResult<QJsonObject> &login);
     void _handleOrderReady(const KitchenOrder &order);
     void _restartInactivityTimer();
     void _onInactivityTimeout();
@@ -121,7 +119,6 @@ private:
     QPointer<ZelvoSatelliteClient> _client;
     Options _options;
     std::unique_ptr<WaiterPreferenceStore> _prefs;
-    bool _disposed = false;
     WaiterThemeMode _themeMode = WaiterThemeMode::light;
     std::optional<QString> _waiterName;
     std::optional<QString> _waiterUserId;

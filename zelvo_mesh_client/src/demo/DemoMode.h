@@ -1,6 +1,6 @@
 #pragma once
 
-#include "demo/DemoModeOptions.h"
+#include "DemoModeOptions.h"
 #include "demo/DemoRestaurant.h"
 #include "demo/DemoSequence.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "demo/DemoModeOptions.h"
+#include "DemoModeOptions.h"
 #include "demo/DemoSequence.h"
 #include "models/orders/CartItem.h"
 #include "models/catalogue/ModifierGroup.h"

@@ -3,8 +3,8 @@
 #include "link/LinkLog.h"
 #include "link/LinkRedaction.h"
 
-#include "async/OneShotResult.h"
-#include "async/StartDetached.h"
+#include "OneShotResult.h"
+#include "StartDetached.h"
 #include "utils/ZelvoClock.h"
 
 #include <QNetworkProxy>
@@ -29,8 +29,8 @@ EventStream::~EventStream() { dispose(); }
 // ---- Opening -------------------------------------------------------------------
 
 QCoro::Task<bool> EventStream::open(QUrl url, std::optional<QString> secret, std::function<bool()> current) {
-    Self self(this);
-    if (_disposed) co_return false;
+    const LifetimeGuard self(this);
+    if (self.gone()) co_return false;
 
     auto *socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
     // The lease travels in the query: never through a proxy.
@@ -64,7 +64,7 @@ QCoro::Task<bool> EventStream::open(QUrl url, std::optional<QString> secret, std
     if (failure.isEmpty() && socket->state() != QAbstractSocket::ConnectedState) {
         failure = QStringLiteral("closed right after opening");
     }
-    const bool gone = !self || self->_disposed;
+    const bool gone = self.gone();
     if (!failure.isEmpty()) {
         if (!gone) logLine(QStringLiteral("WebSocket connect failed: ") + redactedSecret(failure, secret));
         socket->abort();
@@ -78,29 +78,34 @@ QCoro::Task<bool> EventStream::open(QUrl url, std::optional<QString> secret, std
         co_return false;
     }
 
-    _socket = socket;
-    _startHeartbeat();
-    QObject::connect(socket, &QWebSocket::textMessageReceived, this,
-                     [this, socket](const QString &message) { _handleFrame(socket, message); });
-    QObject::connect(socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this,
-                     [this, socket, secret](QAbstractSocket::SocketError) {
-                         if (_disposed || socket != _socket) return;
+    // The stream is there (checked above). Its connections end with it, their
+    // context, so their handlers may hold it.
+    EventStream *const stream = &*self;
+    stream->_socket = socket;
+    stream->_startHeartbeat();
+    QObject::connect(socket, &QWebSocket::textMessageReceived, stream,
+                     [stream, socket](const QString &message) { stream->_handleFrame(socket, message); });
+    QObject::connect(socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), stream,
+                     [stream, socket, secret](QAbstractSocket::SocketError) {
+                         if (stream->isDisposed() || socket != stream->_socket) return;
                          logLine(QStringLiteral("WebSocket error: ") +
                                  redactedSecret(socket->errorString(), secret));
-                         _handleClosed(socket);
+                         stream->_handleClosed(socket);
                      });
-    QObject::connect(socket, &QWebSocket::disconnected, this, [this, socket] { _handleClosed(socket); });
+    QObject::connect(socket, &QWebSocket::disconnected, stream,
+                     [stream, socket] { stream->_handleClosed(socket); });
+    // A frame handler may end the stream (a revocation): checked before each.
     for (const QString &message : std::as_const(*early)) {
-        if (!self || _disposed || _socket != socket) break;
-        _handleFrame(socket, message);
+        if (self.gone() || self->_socket != socket) break;
+        self->_handleFrame(socket, message);
     }
-    co_return self && !_disposed && _socket == socket;
+    co_return !self.gone() && self->_socket == socket;
 }
 
 // ---- Frames ------------------------------------------------------------------------
 
 void EventStream::_handleFrame(QWebSocket *socket, const QString &frame) {
-    if (_disposed || socket != _socket) return;
+    if (isDisposed() || socket != _socket) return;
     _callbacks.frame(frame);
 }
 
@@ -131,7 +136,7 @@ void EventStream::_stopHeartbeat() {
 }
 
 void EventStream::_heartbeatTick() {
-    if (_disposed || !_socket || !_callbacks.linkUp()) return;
+    if (isDisposed() || !_socket || !_callbacks.linkUp()) return;
     const QDateTime now = ZelvoClock::now();
     // Exactly the time-out since the last PONG still counts as answered.
     if (!_lastPongAt || _lastPongAt->msecsTo(now) <= _timings.pongTimeout.count()) {
@@ -146,7 +151,7 @@ void EventStream::_heartbeatTick() {
 // ---- Closing ------------------------------------------------------------------------
 
 void EventStream::_handleClosed(QWebSocket *socket) {
-    if (_disposed || !socket || socket != _socket) return;
+    if (isDisposed() || !socket || socket != _socket) return;
     // One close is handled once: Qt reports an error and then the end of the
     // stream for the same loss.
     QObject::disconnect(socket, nullptr, this, nullptr);
@@ -178,8 +183,7 @@ QCoro::Task<> EventStream::close() {
 }
 
 void EventStream::dispose() {
-    if (_disposed) return;
-    _disposed = true;
+    if (!markDisposed()) return;
     if (_heartbeatTimer) {
         _heartbeatTimer->stop();
         // Later: dispose may run inside this very timer's timeout.

@@ -1,6 +1,8 @@
 #pragma once
 
-#include "link/LinkTimings.h"
+#include "LinkTimings.h"
+
+#include "utils/Lifetime.h"
 
 #include <QByteArray>
 #include <QCoro/QCoroTask>
@@ -23,7 +25,7 @@ class QWebSocket;
 // The socket's signals connected to this object are its subscription:
 // disconnecting them cancels it. No signals of its own: it reports through
 // the callbacks its owner gives.
-class EventStream : public QObject {
+class EventStream : public QObject, public Disposable {
 public:
     struct Callbacks {
         // Every text frame of the open stream, in order.
@@ -64,7 +66,6 @@ public:
 
 private:
     friend class LinkTestAccess;
-    using Self = QPointer<EventStream>;
 
     void _startHeartbeat();
     void _stopHeartbeat();
@@ -77,5 +78,4 @@ private:
     QWebSocket *_socket = nullptr;
     QTimer *_heartbeatTimer = nullptr;
     std::optional<QDateTime> _lastPongAt;
-    bool _disposed = false;
 };

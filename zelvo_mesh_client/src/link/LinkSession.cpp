@@ -1,14 +1,14 @@
 #include "link/LinkSession.h"
 
-#include "link/DiscoveryHook.h"
+#include "ClientPreferences.h"
+#include "DiscoveryHook.h"
+#include "LinkRecovery.h"
+#include "MasterRequest.h"
+#include "OutboxHook.h"
+#include "PairingPayload.h"
 #include "link/EventStream.h"
 #include "link/LinkLog.h"
-#include "link/LinkRecovery.h"
-#include "link/PairingPayload.h"
-#include "requests/MasterRequest.h"
 #include "requests/MasterUrl.h"
-#include "requests/OutboxHook.h"
-#include "storage/ClientPreferences.h"
 #include "storage/PreferenceKeys.h"
 
 #include "utils/MapReader.h"
@@ -66,8 +66,7 @@ LinkSession::LinkSession(Parts parts, Callbacks callbacks, QObject *parent)
 }
 
 void LinkSession::dispose() {
-    if (_disposed) return;
-    _disposed = true;
+    if (!markDisposed()) return;
     _stopReconnect = true;
     ++_linkGeneration;
     ++_masterEpoch;
@@ -76,7 +75,7 @@ void LinkSession::dispose() {
 // ---- Preferences ------------------------------------------------------------------
 
 QCoro::Task<> LinkSession::loadPreferences() {
-    Self self(this);
+    const LifetimeGuard self(this);
     auto prefs = _parts.prefs;
     try {
         const QString storedId = prefs->text(prefkeys::deviceId()).value_or(QString()).trimmed();
@@ -106,24 +105,24 @@ QCoro::Task<> LinkSession::loadPreferences() {
         _masterPort = (port >= 0 && port <= 65535) ? static_cast<int>(port) : 8089;
 
         const auto stored = co_await ClientPreferences::readSecret(prefs, prefkeys::leaseToken());
-        if (_gone(self)) co_return;
+        if (self.gone()) co_return;
         const QString token = stored.value_or(QString()).trimmed();
         if (!token.isEmpty()) {
             if (const auto lease = LanLeaseToken::decodeToken(token)) {
-                _lease = lease;
-                _leaseToken = token;
-                _callbacks.storeIdentity(nonEmpty(lease->clientName().trimmed()),
-                                         nonEmpty(lease->currencySymbol().trimmed()));
+                self->_lease = lease;
+                self->_leaseToken = token;
+                self->_callbacks.storeIdentity(nonEmpty(lease->clientName().trimmed()),
+                                               nonEmpty(lease->currencySymbol().trimmed()));
             }
         }
     } catch (const std::exception &e) {
-        if (_gone(self)) co_return;
+        if (self.gone()) co_return;
         logLine(QStringLiteral("Failed loading preferences: ") + QString::fromUtf8(e.what()));
     }
 }
 
 QCoro::Task<> LinkSession::persistConnectionState() {
-    Self self(this);
+    const LifetimeGuard self(this);
     auto prefs = _parts.prefs;
     try {
         prefs->setText(prefkeys::deviceId(), _deviceId);
@@ -135,12 +134,12 @@ QCoro::Task<> LinkSession::persistConnectionState() {
         }
         if (_leaseToken && !_leaseToken->isEmpty()) {
             co_await ClientPreferences::writeSecret(prefs, prefkeys::leaseToken(), *_leaseToken);
-            if (_gone(self)) co_return;
+            if (self.gone()) co_return;
         }
-        if (_stationFilter && !_stationFilter->isEmpty())
-            prefs->setText(prefkeys::stationFilter(), *_stationFilter);
+        if (self->_stationFilter && !self->_stationFilter->isEmpty())
+            prefs->setText(prefkeys::stationFilter(), *self->_stationFilter);
     } catch (const std::exception &e) {
-        if (_gone(self)) co_return;
+        if (self.gone()) co_return;
         logLine(QStringLiteral("Failed persisting lease: ") + QString::fromUtf8(e.what()));
     }
 }
@@ -171,7 +170,7 @@ QCoro::Task<> LinkSession::_clearPersistedMasterAndLease() {
 // ---- Connecting -------------------------------------------------------------------
 
 QCoro::Task<bool> LinkSession::connectFromPairingPayload(QString text) {
-    if (_disposed) co_return false;
+    if (isDisposed()) co_return false;
     const auto payload = PairingPayload::parse(text);
     if (!payload) {
         _lastErrorCode = QStringLiteral("INVALID_PAIRING_PAYLOAD");
@@ -193,8 +192,8 @@ void LinkSession::_failConnection(SatelliteConnectionState state, const QString 
 
 QCoro::Task<bool> LinkSession::connectToMaster(QString address, int port,
                                                std::optional<QString> pairingCode) {
-    Self self(this);
-    if (_disposed) co_return false;
+    const LifetimeGuard self(this);
+    if (isDisposed()) co_return false;
     // Every call supersedes the attempts still under way: they end without
     // touching state when they wake up.
     const quint64 generation = ++_linkGeneration;
@@ -221,33 +220,34 @@ QCoro::Task<bool> LinkSession::connectToMaster(QString address, int port,
     co_await _parts.stream->close();
     if (_superseded(self, generation)) co_return false;
 
-    _masterIp = host;
-    _masterPort = port;
-    _connectionState = SatelliteConnectionState::authenticating;
-    _lastErrorCode.reset();
-    _lastErrorMessage.reset();
-    _callbacks.notify();
+    self->_masterIp = host;
+    self->_masterPort = port;
+    self->_connectionState = SatelliteConnectionState::authenticating;
+    self->_lastErrorCode.reset();
+    self->_lastErrorMessage.reset();
+    self->_callbacks.notify();
 
     const QString code = pairingCode.value_or(QString()).trimmed();
     OrderedJsonObject body;
-    body.text("device_id"_L1, _deviceId)
-        .text("device_name"_L1, _deviceName)
+    body.text("device_id"_L1, self->_deviceId)
+        .text("device_name"_L1, self->_deviceName)
         .text("app_type"_L1, SatelliteAppTypes::code(SatelliteAppType::waiter))
         .textOrNull("pairing_code"_L1, nonEmpty(code))
-        .textOrNull("station_filter"_L1, _stationFilter);
-    if (_leaseToken && !_leaseToken->isEmpty()) body.text("existing_lease_token"_L1, *_leaseToken);
+        .textOrNull("station_filter"_L1, self->_stationFilter);
+    if (self->_leaseToken && !self->_leaseToken->isEmpty())
+        body.text("existing_lease_token"_L1, *self->_leaseToken);
 
     MasterRequest request;
     request.verb = "POST";
     request.url = *masterurl::http(host, port, QStringLiteral("/api/mesh/auth"));
     request.headers = {{"Content-Type", "application/json"}};
     request.body = body.toUtf8();
-    request.deadline = _parts.timings.authDeadline;
-    const MasterReply reply = co_await sendMasterRequest(_parts.http, std::move(request));
+    request.deadline = self->_parts.timings.authDeadline;
+    const MasterReply reply = co_await sendMasterRequest(self->_parts.http, std::move(request));
     if (_superseded(self, generation)) co_return false;
 
     if (reply.outcome == MasterReply::Outcome::TimedOut) {
-        _failConnection(
+        self->_failConnection(
             SatelliteConnectionState::disconnected, QStringLiteral("TIMEOUT"),
             QStringLiteral("Délai dépassé en contactant la caisse principale (%1). Vérifiez que Zelvo "
                            "POS est ouvert.")
@@ -256,8 +256,8 @@ QCoro::Task<bool> LinkSession::connectToMaster(QString address, int port,
     }
     if (reply.outcome == MasterReply::Outcome::Failed) {
         logLine(QStringLiteral("Auth connection error (%1): %2").arg(endpoint(host, port), reply.error));
-        _failConnection(SatelliteConnectionState::disconnected, QStringLiteral("NETWORK_ERROR"),
-                        unreachableMessage(host, port));
+        self->_failConnection(SatelliteConnectionState::disconnected, QStringLiteral("NETWORK_ERROR"),
+                              unreachableMessage(host, port));
         co_return false;
     }
 
@@ -267,23 +267,23 @@ QCoro::Task<bool> LinkSession::connectToMaster(QString address, int port,
     const FieldMap answer = answerRoot.isObject() ? answerRoot.toObject() : FieldMap();
     if (reply.status == 200 || reply.status == 201) {
         try {
-            co_return co_await _acceptAuthentication(std::move(answerDoc), host, port, generation);
+            co_return co_await self->_acceptAuthentication(std::move(answerDoc), host, port, generation);
         } catch (const std::exception &e) {
             if (_superseded(self, generation)) co_return false;
             logLine(QStringLiteral("Auth connection error (%1): %2")
                         .arg(endpoint(host, port), QString::fromUtf8(e.what())));
-            _failConnection(SatelliteConnectionState::disconnected, QStringLiteral("NETWORK_ERROR"),
-                            unreachableMessage(host, port));
+            self->_failConnection(SatelliteConnectionState::disconnected, QStringLiteral("NETWORK_ERROR"),
+                                  unreachableMessage(host, port));
             co_return false;
         }
     }
     if (reply.status == 401 || reply.status == 403) {
         QJsonObject rejection = answer.toJsonObject();
-        co_await _handleAuthRejection(std::move(rejection), reply.status);
+        co_await self->_handleAuthRejection(std::move(rejection), reply.status);
         co_return false;
     }
     const QString message = mapread::trimmedTextOf(answer, "message"_L1);
-    _failConnection(
+    self->_failConnection(
         SatelliteConnectionState::disconnected, QStringLiteral("HTTP_%1").arg(reply.status),
         !message.isEmpty()
             ? message
@@ -293,7 +293,7 @@ QCoro::Task<bool> LinkSession::connectToMaster(QString address, int port,
 
 QCoro::Task<bool> LinkSession::_acceptAuthentication(ParsedJson answerDoc, QString host, int port,
                                                      quint64 generation) {
-    Self self(this);
+    const LifetimeGuard self(this);
     const FieldValue answerRoot = answerDoc.root();
     const FieldMap answer = answerRoot.isObject() ? answerRoot.toObject() : FieldMap();
     QString token = mapread::trimmedTextOf(answer, "lease_token"_L1);
@@ -313,35 +313,35 @@ QCoro::Task<bool> LinkSession::_acceptAuthentication(ParsedJson answerDoc, QStri
     if (_superseded(self, generation)) co_return false;
 
     const FieldValue snapshot = answer.value("snapshot"_L1);
-    if (snapshot.isObject()) _callbacks.applySnapshot(snapshot.toObject());
+    if (snapshot.isObject()) self->_callbacks.applySnapshot(snapshot.toObject());
 
-    const bool opened = co_await _openEventStream(host, port);
+    const bool opened = co_await self->_openEventStream(host, port);
     if (_superseded(self, generation)) co_return false;
 
     if (!opened) {
-        _failConnection(
+        self->_failConnection(
             SatelliteConnectionState::disconnected, QStringLiteral("WS_CONNECT_FAILED"),
             QStringLiteral("Authentification réussie mais impossible d'ouvrir la liaison temps réel "
                            "WebSocket (%1).")
                 .arg(endpoint(host, port)));
-        _parts.recovery->scheduleReconnect();
+        self->_parts.recovery->scheduleReconnect();
         co_return false;
     }
 
-    _parts.recovery->resetAttempts();
-    co_await _parts.discovery->stop();
+    self->_parts.recovery->resetAttempts();
+    co_await self->_parts.discovery->stop();
     if (_superseded(self, generation)) co_return false;
-    _connectionState = SatelliteConnectionState::connected;
-    _lastErrorCode.reset();
-    _lastErrorMessage.reset();
-    _callbacks.notify();
-    if (!_parts.outbox->isEmpty()) co_await _parts.outbox->flush();
+    self->_connectionState = SatelliteConnectionState::connected;
+    self->_lastErrorCode.reset();
+    self->_lastErrorMessage.reset();
+    self->_callbacks.notify();
+    if (!self->_parts.outbox->isEmpty()) co_await self->_parts.outbox->flush();
     co_return true;
 }
 
 QCoro::Task<> LinkSession::_handleAuthRejection(QJsonObject answer, int status) {
-    Self self(this);
-    if (_disposed) co_return;
+    const LifetimeGuard self(this);
+    if (isDisposed()) co_return;
     // No request of demo mode reaches a master: a refusal now is the late
     // answer of the live master that was left, and must not end the demo.
     if (_isDemoMode) co_return;
@@ -370,21 +370,21 @@ QCoro::Task<> LinkSession::_handleAuthRejection(QJsonObject answer, int status) 
                                                      "Demandez une réautorisation dans Zelvo POS."));
         // The lease stays in memory: a new pairing sends it as the existing lease.
         co_await _clearPersistedLease();
-        if (_gone(self)) co_return;
-        _callbacks.sessionRevoked(_lastErrorMessage.value_or(QString()));
+        if (self.gone()) co_return;
+        self->_callbacks.sessionRevoked(self->_lastErrorMessage.value_or(QString()));
     } else {
         // Any other code, for 401 and 403 alike: a refused access, never a
         // state that waits for something that will not come.
-        _connectionState = SatelliteConnectionState::disconnected;
-        _lastErrorMessage =
+        self->_connectionState = SatelliteConnectionState::disconnected;
+        self->_lastErrorMessage =
             messageOr(QStringLiteral("Accès refusé par la caisse principale (HTTP %1).").arg(status));
     }
-    _callbacks.notify();
+    self->_callbacks.notify();
 }
 
 QCoro::Task<> LinkSession::disconnect() {
-    Self self(this);
-    if (_disposed) co_return;
+    const LifetimeGuard self(this);
+    if (isDisposed()) co_return;
     const quint64 generation = ++_linkGeneration;
     ++_masterEpoch;
 
@@ -393,28 +393,28 @@ QCoro::Task<> LinkSession::disconnect() {
     _parts.recovery->cancelReconnect();
     co_await _parts.stream->close();
     if (_superseded(self, generation)) co_return;
-    co_await _parts.discovery->stop();
+    co_await self->_parts.discovery->stop();
     if (_superseded(self, generation)) co_return;
 
-    _masterIp.reset();
-    _masterPort = 8089;
-    _lease.reset();
-    _leaseToken.reset();
-    _callbacks.masterForgotten();
-    co_await _clearPersistedMasterAndLease();
+    self->_masterIp.reset();
+    self->_masterPort = 8089;
+    self->_lease.reset();
+    self->_leaseToken.reset();
+    self->_callbacks.masterForgotten();
+    co_await self->_clearPersistedMasterAndLease();
     if (_superseded(self, generation)) co_return;
 
-    _connectionState = SatelliteConnectionState::disconnected;
-    _lastErrorCode.reset();
-    _lastErrorMessage.reset();
-    _callbacks.notify();
+    self->_connectionState = SatelliteConnectionState::disconnected;
+    self->_lastErrorCode.reset();
+    self->_lastErrorMessage.reset();
+    self->_callbacks.notify();
 }
 
 // ---- The event stream ---------------------------------------------------------------
 
 QCoro::Task<bool> LinkSession::_openEventStream(QString host, int port) {
-    Self self(this);
-    if (_disposed) co_return false;
+    const LifetimeGuard self(this);
+    if (isDisposed()) co_return false;
     const quint64 generation = _linkGeneration;
 
     masterurl::QueryItems query{
@@ -470,7 +470,7 @@ void LinkSession::handleHeartbeatTimeout() {
 // ---- Discovery and recovery ------------------------------------------------------------
 
 bool LinkSession::enterDiscovering() {
-    if (_disposed) return false;
+    if (isDisposed()) return false;
     if (_connectionState != SatelliteConnectionState::disconnected &&
         _connectionState != SatelliteConnectionState::discovering) {
         return false;
@@ -496,8 +496,8 @@ void LinkSession::_takeMaster(const QString &host, int port) {
 }
 
 QCoro::Task<> LinkSession::applyLeaseRefreshed(QJsonObject payload) {
-    Self self(this);
-    if (_disposed) co_return;
+    const LifetimeGuard self(this);
+    if (isDisposed()) co_return;
     const QString token = mapread::trimmedTextOf(payload, "lease_token"_L1);
     const std::optional<LanLeaseToken> lease = leaseOf(payload, token);
     if (!lease) co_return;
@@ -505,13 +505,13 @@ QCoro::Task<> LinkSession::applyLeaseRefreshed(QJsonObject payload) {
     _lease = lease;
     _leaseToken = token.isEmpty() ? lease->encodeToken() : token;
     co_await persistConnectionState();
-    if (_gone(self)) co_return;
-    _callbacks.notify();
+    if (self.gone()) co_return;
+    self->_callbacks.notify();
 }
 
 QCoro::Task<> LinkSession::applySessionRevoked(QJsonObject payload) {
-    Self self(this);
-    if (_disposed) co_return;
+    const LifetimeGuard self(this);
+    if (isDisposed()) co_return;
     const QString target = mapread::trimmedTextOf(payload, "device_id"_L1);
     if (!target.isEmpty() && target != _deviceId) co_return;
 
@@ -527,17 +527,17 @@ QCoro::Task<> LinkSession::applySessionRevoked(QJsonObject payload) {
     _leaseToken.reset();
 
     co_await _parts.stream->close();
-    if (_gone(self)) co_return;
-    co_await _clearPersistedLease();
-    if (_gone(self)) co_return;
-    _callbacks.sessionRevoked(message);
-    _callbacks.notify();
+    if (self.gone()) co_return;
+    co_await self->_clearPersistedLease();
+    if (self.gone()) co_return;
+    self->_callbacks.sessionRevoked(message);
+    self->_callbacks.notify();
 }
 
 // ---- Demo mode ----------------------------------------------------------------------
 
 void LinkSession::enterDemoMode(const QString &placeholderHost, int port) {
-    if (_disposed) return;
+    if (isDisposed()) return;
     ++_linkGeneration;
     ++_masterEpoch;
     _stopReconnect = true;

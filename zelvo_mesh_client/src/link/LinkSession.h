@@ -1,11 +1,12 @@
 #pragma once
 
-#include "link/LinkTimings.h"
-#include "link/SatelliteConnectionState.h"
+#include "LinkTimings.h"
+#include "SatelliteConnectionState.h"
 
 #include "models/link/LanLeaseToken.h"
 #include "models/link/SatelliteAppType.h"
 #include "utils/FieldValue.h"
+#include "utils/Lifetime.h"
 
 #include <QByteArray>
 #include <QCoro/QCoroTask>
@@ -37,7 +38,7 @@ class QNetworkAccessManager;
 // the current link while the epoch it was sent under is still the current one,
 // however often the link to that same master was made again meanwhile.
 // No signals: it reports through the callbacks of its owner, which notifies.
-class LinkSession : public QObject {
+class LinkSession : public QObject, public Disposable {
 public:
     // What the session works with; owned by its owner.
     struct Parts {
@@ -134,13 +135,10 @@ public:
 
 private:
     friend class LinkTestAccess;
-    using Self = QPointer<LinkSession>;
-
-    // True when a coroutine must stop after a wait: the session is gone or disposed.
-    static bool _gone(const Self &self) { return !self || self->_disposed; }
-    // True also when a later attempt took over.
-    static bool _superseded(const Self &self, quint64 generation) {
-        return _gone(self) || self->_linkGeneration != generation;
+    // True when a coroutine must stop after a wait: the session is gone or
+    // disposed, or a later attempt took over.
+    static bool _superseded(const LifetimeGuard<LinkSession> &self, quint64 generation) {
+        return self.gone() || self->_linkGeneration != generation;
     }
 
     // Steps after an answer 200 or 201: lease, store, snapshot, event stream.
@@ -177,5 +175,4 @@ private:
     bool _stopReconnect = false;
     quint64 _linkGeneration = 0;
     quint64 _masterEpoch = 0;
-    bool _disposed = false;
 };

@@ -52,7 +52,7 @@ QUdpSocket *MasterDiscovery::_bind() {
 }
 
 bool MasterDiscovery::start() {
-    if (_disposed) return false;
+    if (isDisposed()) return false;
     stop();
 
     QUdpSocket *socket = _bind();
@@ -89,26 +89,26 @@ void MasterDiscovery::stop() {
 }
 
 void MasterDiscovery::dispose() {
-    _disposed = true;
+    markDisposed();
     stop();
 }
 
 void MasterDiscovery::_readPendingDatagrams() {
     // Qt signals readyRead once for all that is waiting: every datagram must
     // be read now, or the rest would sit there until the next one arrives.
-    QPointer<MasterDiscovery> self(this);
+    const LifetimeGuard self(this);
     QPointer<QUdpSocket> socket(_udpSocket);
     while (socket && socket->hasPendingDatagrams()) {
         const QNetworkDatagram datagram = socket->receiveDatagram();
         if (!datagram.isValid()) break;
-        _handleUdpDatagram(datagram.data(), datagram.senderAddress());
+        self->_handleUdpDatagram(datagram.data(), datagram.senderAddress());
         // A listener may have stopped discovery or ended the client meanwhile.
-        if (!self || _disposed || socket != _udpSocket) return;
+        if (self.gone() || socket != self->_udpSocket) return;
     }
 }
 
 void MasterDiscovery::_handleUdpDatagram(const QByteArray &datagram, const QHostAddress &sender) {
-    if (_disposed) return;
+    if (isDisposed()) return;
     const auto master = discovery::readAnnouncement(datagram, senderText(sender));
     if (!master) return;
     _masters.put(*master);
@@ -116,7 +116,7 @@ void MasterDiscovery::_handleUdpDatagram(const QByteArray &datagram, const QHost
 }
 
 void MasterDiscovery::_prune() {
-    if (_disposed) return;
+    if (isDisposed()) return;
     const QDateTime cutoff = ZelvoClock::now().addMSecs(
         -std::chrono::duration_cast<std::chrono::milliseconds>(_options.silenceLimit).count());
     if (_masters.removeDiscoveredBefore(cutoff) > 0 && _changed) _changed();

@@ -2,6 +2,8 @@
 
 #include "DiscoveredMasters.h"
 
+#include "utils/Lifetime.h"
+
 #include <QHostAddress>
 #include <QObject>
 #include <QPointer>
@@ -21,7 +23,7 @@ class QUdpSocket;
 // (one call per stored announcement, one per prune that removed masters); the
 // listener never notifies anyone itself. Everything runs on the thread that
 // created it.
-class MasterDiscovery : public QObject {
+class MasterDiscovery : public QObject, public Disposable {
     Q_OBJECT
 public:
     struct Options {
@@ -67,5 +69,4 @@ private:
     std::function<void()> _changed;
     QUdpSocket *_udpSocket = nullptr;
     QTimer *_discoveryPruneTimer = nullptr;
-    bool _disposed = false;
 };

@@ -1,4 +1,4 @@
-#include "link/PairingPayload.h"
+#include "PairingPayload.h"
 
 #include "utils/MapReader.h"
 

@@ -1,6 +1,7 @@
 #include "ReconnectScheduler.h"
 
 #include "LinkRecoveryLog.h"
+#include "utils/Lifetime.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -59,7 +60,7 @@ void ReconnectScheduler::scheduleReconnect() {
 }
 
 QCoro::Task<> ReconnectScheduler::_retry(QString address) {
-    QPointer<ReconnectScheduler> self(this);
+    const LifetimeGuard self(this);
     if (_stopped()) co_return;
 
     // The connect takes the link over before its first wait: the epoch read
@@ -67,28 +68,28 @@ QCoro::Task<> ReconnectScheduler::_retry(QString address) {
     auto connecting = _deps.connectToMaster(address, _deps.masterPort());
     const quint64 epoch = _deps.linkEpoch();
     const bool connected = co_await std::move(connecting);
-    if (!self || connected || _stopped()) co_return;
+    if (self.gone() || connected || self->_stopped()) co_return;
     // Another connect (the user choosing a master) took the link while this
     // attempt waited: that connect decides what comes next, and no failover
     // may take the link from it.
-    if (_deps.linkEpoch() != epoch) {
+    if (self->_deps.linkEpoch() != epoch) {
         linkRecoveryDebug(QStringLiteral("Reconnect attempt overtaken by another connect: no failover"));
         co_return;
     }
 
-    if (_reconnectAttempts > 1 && !_deps.failoverCandidates().isEmpty()) {
+    if (self->_reconnectAttempts > 1 && !self->_deps.failoverCandidates().isEmpty()) {
         bool switched = false;
         try {
-            switched = co_await _failover();
+            switched = co_await self->_failover();
         } catch (const std::exception &error) {
-            if (!self) co_return;
+            if (self.gone()) co_return;
             linkRecoveryDebug(QStringLiteral("Standby failover failed: ") +
                               QString::fromLocal8Bit(error.what()));
         }
-        if (!self || switched || _stopped()) co_return;
+        if (self.gone() || switched || self->_stopped()) co_return;
     }
 
     // Pairing required, revoked, or a connect started elsewhere: that path
     // decides what comes next.
-    if (_deps.connectionState() == SatelliteConnectionState::disconnected) scheduleReconnect();
+    if (self->_deps.connectionState() == SatelliteConnectionState::disconnected) self->scheduleReconnect();
 }

@@ -1,4 +1,4 @@
-#include "link/SatelliteConnectionState.h"
+#include "SatelliteConnectionState.h"
 
 #include "utils/EnumText.h"
 

@@ -1,10 +1,11 @@
 #include "SnapshotRefresh.h"
 
 #include "LinkRecoveryLog.h"
-#include "utils/OrderedJson.h"
-#include "requests/MasterRequest.h"
+#include "MasterRequest.h"
 #include "requests/RpcAnswer.h"
+#include "utils/OrderedJson.h"
 
+#include "utils/Lifetime.h"
 #include "utils/MapReader.h"
 #include "utils/ZelvoClock.h"
 
@@ -35,7 +36,7 @@ QByteArray SnapshotRefresh::snapshotSyncRequest() const {
 }
 
 QCoro::Task<> SnapshotRefresh::refreshSnapshot() {
-    QPointer<SnapshotRefresh> self(this);
+    const LifetimeGuard self(this);
     if (_deps.isDisposed()) co_return;
     if (_deps.isDemoMode()) {
         _deps.notify();
@@ -44,14 +45,14 @@ QCoro::Task<> SnapshotRefresh::refreshSnapshot() {
 
     if (const std::optional<QString> baseUrl = _deps.masterBaseUrl()) {
         const bool settled = co_await _refreshOverHttp(*baseUrl);
-        if (!self || _deps.isDisposed() || settled) co_return;
+        if (self.gone() || self->_deps.isDisposed() || settled) co_return;
     }
     // Failing to send is no error: the next refresh or reconnect brings the state.
-    _deps.sendOnStream(snapshotSyncRequest());
+    self->_deps.sendOnStream(self->snapshotSyncRequest());
 }
 
 QCoro::Task<bool> SnapshotRefresh::_refreshOverHttp(QString baseUrl) {
-    QPointer<SnapshotRefresh> self(this);
+    const LifetimeGuard self(this);
     const quint64 epoch = _deps.linkEpoch();
     const std::optional<QUrl> url = rpcanswer::requestUrl(baseUrl, QStringLiteral("/api/snapshot"));
     if (!url) {
@@ -64,8 +65,8 @@ QCoro::Task<bool> SnapshotRefresh::_refreshOverHttp(QString baseUrl) {
     request.headers = _deps.requestHeaders();
     request.deadline = _deps.timings.refreshDeadline;
     const MasterReply reply = co_await sendMasterRequest(_deps.http, std::move(request));
-    if (!self || _deps.isDisposed()) co_return true;
-    if (_deps.linkEpoch() != epoch) {
+    if (self.gone() || self->_deps.isDisposed()) co_return true;
+    if (self->_deps.linkEpoch() != epoch) {
         linkRecoveryDebug(QStringLiteral("Snapshot refresh answer dropped: the link changed meanwhile"));
         co_return true;
     }
@@ -82,17 +83,17 @@ QCoro::Task<bool> SnapshotRefresh::_refreshOverHttp(QString baseUrl) {
     if (reply.status == 200) {
         const FieldValue inner = answer.value("snapshot"_L1);
         try {
-            _deps.applySnapshot(inner.isObject() ? inner.toObject() : answer);
+            self->_deps.applySnapshot(inner.isObject() ? inner.toObject() : answer);
         } catch (const std::exception &error) {
             refreshFailed(QString::fromLocal8Bit(error.what()));
             co_return false;
         }
-        _deps.notify();
+        self->_deps.notify();
         co_return true;
     }
     if (reply.status == 401 || reply.status == 403) {
         QJsonObject rejection = answer.toJsonObject();
-        co_await _deps.handleAuthRejection(std::move(rejection), reply.status);
+        co_await self->_deps.handleAuthRejection(std::move(rejection), reply.status);
         co_return true;
     }
     refreshFailed(QStringLiteral("HTTP %1").arg(reply.status));

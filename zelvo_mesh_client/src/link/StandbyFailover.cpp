@@ -1,10 +1,11 @@
 #include "StandbyFailover.h"
 
 #include "LinkRecoveryLog.h"
-#include "requests/MasterRequest.h"
+#include "MasterRequest.h"
 #include "requests/MasterUrl.h"
 #include "requests/RpcAnswer.h"
 
+#include "utils/Lifetime.h"
 #include "utils/MapReader.h"
 
 #include <QPointer>
@@ -60,30 +61,33 @@ std::optional<StandbyFailover::Target> StandbyFailover::_targetOf(const QString 
 
 QCoro::Task<bool> StandbyFailover::tryFailoverToStandby() {
     if (_deps.isDisposed() || _failoverInProgress || _deps.failoverCandidates().isEmpty()) co_return false;
-    QPointer<StandbyFailover> self(this);
+    const LifetimeGuard self(this);
     RunFlag running(QPointer<QObject>(this), _failoverInProgress);
     try {
         co_return co_await _run();
     } catch (const std::exception &error) {
-        if (self) {
+        if (!self.gone()) {
             linkRecoveryDebug(QStringLiteral("Standby failover failed: ") +
                               QString::fromLocal8Bit(error.what()));
         }
     } catch (...) {
-        if (self) linkRecoveryDebug(QStringLiteral("Standby failover failed"));
+        if (!self.gone()) linkRecoveryDebug(QStringLiteral("Standby failover failed"));
     }
     co_return false;
 }
 
 QCoro::Task<std::optional<StandbyFailover::Probe>> StandbyFailover::_probe(Target target, quint64 epoch) {
-    QPointer<StandbyFailover> self(this);
-    const auto dropped = [&] { return !self || _deps.isDisposed() || _deps.linkEpoch() != epoch; };
+    const LifetimeGuard self(this);
+    const auto dropped = [&] {
+        return self.gone() || self->_deps.isDisposed() || self->_deps.linkEpoch() != epoch;
+    };
+    // Called only while the failover is still there.
     const auto get = [&](const QString &path) {
         MasterRequest request;
         request.url = masterurl::build(target.scheme, target.host, target.port, path).value_or(QUrl());
-        request.headers = _deps.requestHeaders();
-        request.deadline = _deps.timings.probeDeadline;
-        return sendMasterRequest(_deps.http, std::move(request));
+        request.headers = self->_deps.requestHeaders();
+        request.deadline = self->_deps.timings.probeDeadline;
+        return sendMasterRequest(self->_deps.http, std::move(request));
     };
 
     Probe probe;
@@ -115,10 +119,12 @@ QCoro::Task<std::optional<StandbyFailover::Probe>> StandbyFailover::_probe(Targe
 }
 
 QCoro::Task<bool> StandbyFailover::_run() {
-    QPointer<StandbyFailover> self(this);
+    const LifetimeGuard self(this);
     quint64 epoch = _deps.linkEpoch();
     // Ends the run: disposed, or the link was taken over while it waited.
-    const auto dropped = [&] { return !self || _deps.isDisposed() || _deps.linkEpoch() != epoch; };
+    const auto dropped = [&] {
+        return self.gone() || self->_deps.isDisposed() || self->_deps.linkEpoch() != epoch;
+    };
 
     const std::optional<QString> previousIp = _deps.masterIp();
     const int previousPort = _deps.masterPort();
@@ -131,7 +137,7 @@ QCoro::Task<bool> StandbyFailover::_run() {
         const std::optional<Target> target = _targetOf(candidate);
         if (!target) continue;
 
-        const std::optional<Probe> probe = co_await _probe(*target, epoch);
+        const std::optional<Probe> probe = co_await self->_probe(*target, epoch);
         if (!probe || dropped()) co_return false;
         if (!probe->reachable) {
             linkRecoveryDebug(QStringLiteral("Standby %1 not reachable").arg(candidate));
@@ -139,35 +145,35 @@ QCoro::Task<bool> StandbyFailover::_run() {
         }
 
         // A failure here leaves the run; the keys applied before it stay.
-        if (probe->snapshot) _deps.applySnapshot(*probe->snapshot);
-        _deps.setMaster(target->host, target->port);
-        co_await _deps.persistConnectionState();
+        if (probe->snapshot) self->_deps.applySnapshot(*probe->snapshot);
+        self->_deps.setMaster(target->host, target->port);
+        co_await self->_deps.persistConnectionState();
         if (dropped()) co_return false;
 
         // The connect takes the link over before its first wait; from then on
         // its number is the run's.
-        auto connecting = _deps.connectToMaster(target->host, target->port);
-        epoch = _deps.linkEpoch();
+        auto connecting = self->_deps.connectToMaster(target->host, target->port);
+        epoch = self->_deps.linkEpoch();
         const bool connected = co_await std::move(connecting);
         if (dropped()) co_return false;
         if (connected) co_return true;
 
-        const QString code = _deps.lastErrorCode().value_or(QString());
+        const QString code = self->_deps.lastErrorCode().value_or(QString());
         if (probe->answered && code != QLatin1String("NETWORK_ERROR") && code != QLatin1String("TIMEOUT")) {
             // The standby answers but wants something (a pairing code): it
             // stays the master in the state its connect left.
-            _deps.setMaster(target->host, target->port);
-            co_await _deps.persistConnectionState();
+            self->_deps.setMaster(target->host, target->port);
+            co_await self->_deps.persistConnectionState();
             if (dropped()) co_return false;
-            _deps.notify();
+            self->_deps.notify();
             co_return true;
         }
 
         linkRecoveryDebug(QStringLiteral("Standby %1 could not be connected").arg(candidate));
-        _deps.setMaster(previousIp, previousPort);
+        self->_deps.setMaster(previousIp, previousPort);
         // The stored master follows, so that a restart does not go to a
         // standby that just failed.
-        co_await _deps.persistConnectionState();
+        co_await self->_deps.persistConnectionState();
         if (dropped()) co_return false;
     }
     co_return false;

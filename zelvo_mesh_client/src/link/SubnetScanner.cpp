@@ -2,9 +2,9 @@
 
 #include "DiscoveryLog.h"
 #include "DiscoveryMessages.h"
-#include "requests/MasterRequest.h"
-#include "requests/MasterUrl.h"
+#include "MasterRequest.h"
 #include "SubnetPrefixes.h"
+#include "requests/MasterUrl.h"
 
 #include "utils/MapReader.h"
 
@@ -31,7 +31,7 @@ SubnetScanner::SubnetScanner(DiscoveredMasters &masters, QNetworkAccessManager *
     , _changed(std::move(changed)) {}
 
 void SubnetScanner::_notify() {
-    if (!_disposed && _changed) _changed();
+    if (!isDisposed() && _changed) _changed();
 }
 
 QStringList SubnetScanner::_detectLocalSubnetPrefixes() const {
@@ -49,8 +49,8 @@ QStringList SubnetScanner::_detectLocalSubnetPrefixes() const {
 }
 
 QCoro::Task<std::optional<DiscoveredMasterPos>> SubnetScanner::_probeMasterHealth(QString ip) {
-    QPointer<SubnetScanner> self(this);
-    if (_disposed) co_return std::nullopt;
+    const LifetimeGuard self(this);
+    if (self.gone()) co_return std::nullopt;
     const auto url = masterurl::http(ip, _options.healthPort, QStringLiteral("/api/health"));
     if (!url) co_return std::nullopt;
 
@@ -58,15 +58,15 @@ QCoro::Task<std::optional<DiscoveredMasterPos>> SubnetScanner::_probeMasterHealt
     request.url = *url;
     request.deadline = _options.probeDeadline;
     const MasterReply reply = co_await sendMasterRequest(_http, std::move(request));
-    if (!self || self->_disposed) co_return std::nullopt;
+    if (self.gone()) co_return std::nullopt;
 
     if (!reply.answered() || reply.status != 200) co_return std::nullopt;
     co_return discovery::readHealthAnswer(decodedObject(reply.body), ip);
 }
 
 QCoro::Task<QList<DiscoveredMasterPos>> SubnetScanner::scanLocalSubnet() {
-    QPointer<SubnetScanner> self(this);
-    if (_disposed) co_return {};
+    const LifetimeGuard self(this);
+    if (self.gone()) co_return {};
     if (_isScanningSubnet) co_return _masters.sorted();
 
     _isScanningSubnet = true;
@@ -79,38 +79,38 @@ QCoro::Task<QList<DiscoveredMasterPos>> SubnetScanner::scanLocalSubnet() {
         for (const QString &prefix : prefixes) {
             for (int host = 1; host <= lastHost; ++host) hosts << prefix + u'.' + QString::number(host);
         }
-        if (hosts.isEmpty() || _disposed) {
+        if (hosts.isEmpty() || self.gone()) {
             _isScanningSubnet = false;
             _notify();
             co_return {};
         }
 
-        for (qsizetype start = 0; start < hosts.size() && !_disposed; start += probesAtOnce) {
+        for (qsizetype start = 0; start < hosts.size() && !self.gone(); start += probesAtOnce) {
             // The probes start at once; awaiting them in turn waits for the slowest.
             std::vector<QCoro::Task<std::optional<DiscoveredMasterPos>>> probes;
             const qsizetype end = std::min<qsizetype>(start + probesAtOnce, hosts.size());
-            for (qsizetype i = start; i < end; ++i) probes.push_back(_probeMasterHealth(hosts[i]));
+            for (qsizetype i = start; i < end; ++i) probes.push_back(self->_probeMasterHealth(hosts[i]));
             QList<DiscoveredMasterPos> batch;
             for (auto &probe : probes) {
                 if (auto master = co_await probe) batch << *master;
             }
-            // Gone: the map went with the owner; hand back what was found.
-            if (!self) co_return found;
-            if (_disposed) break;
+            // Destroyed: the map went with the owner; hand back what was found.
+            if (self.destroyed()) co_return found;
+            if (self.gone()) break;
             for (const DiscoveredMasterPos &master : batch) {
-                _masters.put(master);
+                self->_masters.put(master);
                 found << master;
             }
-            if (!batch.isEmpty()) _notify();
+            if (!batch.isEmpty()) self->_notify();
         }
     } catch (const std::exception &error) {
         qCDebug(lcLinkDiscovery).noquote() << QStringLiteral("[ZelvoSatelliteClient] Subnet scan error: ") +
                                                   QString::fromLocal8Bit(error.what());
     }
     // A probe's failure may surface after the owner went away.
-    if (!self) co_return found;
+    if (self.destroyed()) co_return found;
 
-    _isScanningSubnet = false;
-    _notify();
+    self->_isScanningSubnet = false;
+    self->_notify();
     co_return found;
 }

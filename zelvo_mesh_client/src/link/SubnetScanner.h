@@ -2,6 +2,8 @@
 
 #include "DiscoveredMasters.h"
 
+#include "utils/Lifetime.h"
+
 #include <QCoro/QCoroTask>
 #include <QList>
 #include <QObject>
@@ -22,7 +24,7 @@ class QNetworkAccessManager;
 // The owner keeps the map and is told of every change through the callback:
 // when the scan starts and ends (isScanningSubnet), and after each batch that
 // found a master. Everything runs on the thread that created it.
-class SubnetScanner : public QObject {
+class SubnetScanner : public QObject, public Disposable {
     Q_OBJECT
 public:
     struct Options {
@@ -50,7 +52,7 @@ public:
     bool isScanningSubnet() const { return _isScanningSubnet; }
 
     // A running scan ends before its next batch; later scans give nothing.
-    void dispose() { _disposed = true; }
+    void dispose() { markDisposed(); }
 
     QStringList _detectLocalSubnetPrefixes() const;
     // GET /api/health of one host at the health port, no headers; the master
@@ -65,5 +67,4 @@ private:
     Options _options;
     std::function<void()> _changed;
     bool _isScanningSubnet = false;
-    bool _disposed = false;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "MediaPictureAccess.h"
+
 #include <QByteArray>
 #include <QFileInfo>
 #include <QHash>
@@ -13,8 +15,7 @@
 // handed to the views.
 namespace mediafiles {
 
-// A regular file (a link to one counts) no larger than `maxBytes`.
-bool isServableFile(const QFileInfo &info, qint64 maxBytes);
+// isServableFile: MediaPictureAccess.h.
 // The same, for files of the cache folder itself: a link placed there is not
 // ours and is never followed.
 bool isStoredFile(const QFileInfo &info, qint64 maxBytes);

@@ -111,4 +111,10 @@ bool sameOrigin(const QUrl &a, const QUrl &b) {
            a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && portOrDefault(a) == portOrDefault(b);
 }
 
+MediaRequestHeaders originHeaders(const QUrl &url, const QString &baseUrl,
+                                  const std::function<MediaRequestHeaders()> &headers) {
+    if (!headers || !sameOrigin(url, QUrl(baseUrl))) return {};
+    return headers();
+}
+
 } // namespace mediapaths

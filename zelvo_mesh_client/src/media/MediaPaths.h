@@ -1,7 +1,11 @@
 #pragma once
 
+#include "MediaPictureAccess.h"
+
 #include <QString>
 #include <QUrl>
+
+#include <functional>
 
 #include <optional>
 
@@ -25,8 +29,7 @@ bool isStorableName(const QString &name);
 QString partialName(const QString &name);
 bool isPartialName(const QString &name);
 
-// "http://" or "https://", whatever the case.
-bool isRemoteUrl(const QString &path);
+// isRemoteUrl: MediaPictureAccess.h.
 // A path the app ships itself ("assets/", "packages/"; case-sensitive).
 bool isAppAssetPath(const QString &path);
 
@@ -51,5 +54,11 @@ std::optional<QUrl> downloadUrl(const QString &name, const QString &relativeUrl,
 
 // Same scheme, host and port (the scheme's default port when none is given).
 bool sameOrigin(const QUrl &a, const QUrl &b);
+
+// The master's origin rule: the device identity and the lease are the
+// master's business only. `headers()` for a request to the base URL's own
+// origin; nothing for any other address, nor without headers.
+MediaRequestHeaders originHeaders(const QUrl &url, const QString &baseUrl,
+                                  const std::function<MediaRequestHeaders()> &headers);
 
 } // namespace mediapaths

@@ -1,6 +1,6 @@
 #include "ZelvoMediaCacheService.h"
 
-#include "requests/MasterRequest.h"
+#include "MasterRequest.h"
 #include "MediaFiles.h"
 #include "MediaPaths.h"
 
@@ -66,8 +66,7 @@ QString ZelvoMediaCacheService::extractBasename(const QString &path) {
 }
 
 void ZelvoMediaCacheService::dispose() {
-    if (_disposed) return;
-    _disposed = true;
+    if (!markDisposed()) return;
     // The owner is going away: nothing of it may be called from here on.
     _options.masterBaseUrl = {};
     _options.requestHeaders = {};
@@ -77,7 +76,7 @@ void ZelvoMediaCacheService::dispose() {
 // ---- Folder --------------------------------------------------------------------------
 
 QCoro::Task<std::optional<QString>> ZelvoMediaCacheService::ensureCacheDirectory() {
-    if (_disposed) co_return std::nullopt;
+    if (isDisposed()) co_return std::nullopt;
 
     if (!_cacheDir) {
         const QString folder = _options.cacheFolder.isEmpty() ? defaultCacheFolder() : _options.cacheFolder;
@@ -119,18 +118,18 @@ QString ZelvoMediaCacheService::_currentBaseUrl() const {
 }
 
 QCoro::Task<int> ZelvoMediaCacheService::syncManifest(QList<MediaAssetRef> assets) {
-    if (_disposed || assets.isEmpty()) co_return 0;
-    QPointer<ZelvoMediaCacheService> self(this);
+    const LifetimeGuard self(this);
+    if (self.gone() || assets.isEmpty()) co_return 0;
     const QString baseUrl = _currentBaseUrl();
     if (baseUrl.isEmpty()) co_return 0;
     _baseUrl = baseUrl;
 
     co_await ensureCacheDirectory();
-    if (!self || self->_disposed) co_return 0;
+    if (self.gone()) co_return 0;
 
     int available = 0;
     for (qsizetype start = 0; start < assets.size(); start += kBatchSize) {
-        if (!self || self->_disposed) co_return available;
+        if (self.gone()) co_return available;
         // The downloads of a batch run side by side; the next batch waits for all.
         std::vector<QCoro::Task<std::optional<QString>>> batch;
         const qsizetype end = std::min(start + kBatchSize, assets.size());
@@ -144,14 +143,14 @@ QCoro::Task<int> ZelvoMediaCacheService::syncManifest(QList<MediaAssetRef> asset
 }
 
 QCoro::Task<std::optional<QString>> ZelvoMediaCacheService::downloadAsset(MediaAssetRef asset) {
-    if (_disposed) co_return std::nullopt;
+    if (isDisposed()) co_return std::nullopt;
     co_return co_await _downloadAsset(std::move(asset), _currentBaseUrl());
 }
 
 QCoro::Task<std::optional<QString>> ZelvoMediaCacheService::_downloadAsset(MediaAssetRef asset,
                                                                            QString baseUrl) {
-    if (_disposed) co_return std::nullopt;
-    QPointer<ZelvoMediaCacheService> self(this);
+    const LifetimeGuard self(this);
+    if (self.gone()) co_return std::nullopt;
     baseUrl = mediapaths::normalizeBaseUrl(baseUrl);
     if (baseUrl.isEmpty()) co_return std::nullopt;
     _baseUrl = baseUrl;
@@ -165,7 +164,7 @@ QCoro::Task<std::optional<QString>> ZelvoMediaCacheService::_downloadAsset(Media
     }
 
     const std::optional<QString> folder = co_await ensureCacheDirectory();
-    if (!self || self->_disposed || !folder) co_return std::nullopt;
+    if (self.gone() || !folder) co_return std::nullopt;
     const QString localPath = QDir(*folder).filePath(name);
 
     if (self->_hasValidLocalCopy(asset, localPath)) {
@@ -182,12 +181,13 @@ QCoro::Task<std::optional<QString>> ZelvoMediaCacheService::_downloadAsset(Media
     MasterRequest request;
     request.verb = "GET";
     request.url = *url;
-    request.headers = self->_headersFor(*url, baseUrl);
+    // An entry pointing elsewhere is fetched bare (its digest still decides).
+    request.headers = mediapaths::originHeaders(*url, baseUrl, self->_options.requestHeaders);
     request.deadline = self->_options.downloadDeadline;
     // Never read past what the cache takes: up to four downloads run at once.
     request.maxBodyBytes = self->_options.maxFileBytes;
     const MasterReply reply = co_await sendMasterRequest(self->_httpClient, std::move(request));
-    if (!self || self->_disposed) co_return std::nullopt;
+    if (self.gone()) co_return std::nullopt;
 
     if (reply.tooLarge) {
         mediaDebug(QStringLiteral("Download failed for %1: larger than the cache takes").arg(name));
@@ -225,13 +225,6 @@ bool ZelvoMediaCacheService::_hasValidLocalCopy(const MediaAssetRef &asset, cons
         return bytes && verifySha256(*bytes, expected);
     }
     return asset.sizeBytes() > 0 ? info.size() == asset.sizeBytes() : info.size() > 0;
-}
-
-MediaRequestHeaders ZelvoMediaCacheService::_headersFor(const QUrl &url, const QString &baseUrl) const {
-    // The device identity and the lease are the master's business only: an
-    // entry pointing elsewhere is fetched bare (its digest still decides).
-    if (!_options.requestHeaders || !mediapaths::sameOrigin(url, QUrl(baseUrl))) return {};
-    return _options.requestHeaders();
 }
 
 void ZelvoMediaCacheService::_registerIndexKeys(const MediaAssetRef &asset, const QString &localPath) {

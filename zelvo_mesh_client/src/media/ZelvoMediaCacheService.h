@@ -1,6 +1,8 @@
 #pragma once
 
+#include "MediaPictureAccess.h"
 #include "models/link/MediaAssetRef.h"
+#include "utils/Lifetime.h"
 
 #include <QByteArray>
 #include <QCoro/QCoroTask>
@@ -17,8 +19,6 @@
 class QNetworkAccessManager;
 class QUrl;
 
-using MediaRequestHeaders = QList<QPair<QByteArray, QByteArray>>;
-
 // A local mirror of the master's media files (dish pictures, brand images), so
 // that views show them from disk instead of fetching them on every build.
 //
@@ -28,7 +28,7 @@ using MediaRequestHeaders = QList<QPair<QByteArray, QByteArray>>;
 // and the request headers through the callbacks of `Options`; it knows nothing
 // else of the client. It emits nothing: `syncManifest` tells its caller how many
 // files are available, and the caller notifies the views once.
-class ZelvoMediaCacheService : public QObject {
+class ZelvoMediaCacheService : public QObject, public Disposable {
     Q_OBJECT
 public:
     struct Options {
@@ -68,7 +68,6 @@ public:
     // Stops every download and every later run; resolveMediaPath keeps answering
     // from the index and the disk. The callbacks are never called again.
     void dispose();
-    bool isDisposed() const { return _disposed; }
     // The folder once prepared.
     std::optional<QString> cacheDirectory() const { return _cacheDir; }
 
@@ -80,12 +79,10 @@ private:
     void _registerIndexKeys(const MediaAssetRef &asset, const QString &localPath);
     void _indexExistingFiles();
     QString _currentBaseUrl() const;
-    MediaRequestHeaders _headersFor(const QUrl &url, const QString &baseUrl) const;
 
     Options _options;
     QNetworkAccessManager *_httpClient = nullptr;
     std::optional<QString> _cacheDir;
     std::optional<QString> _baseUrl;
-    bool _disposed = false;
     QHash<QString, QString> _index;
 };

@@ -1,6 +1,6 @@
-#include "requests/MasterRequest.h"
+#include "MasterRequest.h"
 
-#include "async/OneShotResult.h"
+#include "OneShotResult.h"
 
 #include <QIODevice>
 #include <QJsonDocument>

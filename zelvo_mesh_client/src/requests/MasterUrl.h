@@ -1,5 +1,7 @@
 #pragma once
 
+#include "MasterAddress.h"
+
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -13,10 +15,7 @@
 // change the path, the query or the target ("10.0.0.5/evil#", "a@b", ...).
 namespace masterurl {
 
-// The host trimmed when QUrl accepts it as a host in strict mode and it holds
-// none of "/", "#", "?", "@", "\" or white space; otherwise none.
-std::optional<QString> checkedHost(const QString &host);
-bool isValidPort(qint64 port);
+// checkedHost and isValidPort: MasterAddress.h.
 
 using QueryItems = QList<QPair<QString, QString>>;
 

@@ -1,6 +1,6 @@
 #include "OfflineOutbox.h"
 
-#include "storage/ClientPreferences.h"
+#include "ClientPreferences.h"
 
 #include "utils/MapReader.h"
 #include "utils/ZelvoClock.h"
@@ -39,8 +39,7 @@ OfflineOutbox::OfflineOutbox(std::shared_ptr<ClientPreferences> prefs, QObject *
 OfflineOutbox::~OfflineOutbox() { dispose(); }
 
 void OfflineOutbox::dispose() {
-    if (_disposed) return;
-    _disposed = true;
+    if (!markDisposed()) return;
     // A waiter that is never settled would never resume.
     _wakePersistWaiters(true);
 }
@@ -69,8 +68,8 @@ void OfflineOutbox::_useMemoryOnly(const QString &reason) {
 }
 
 QCoro::Task<> OfflineOutbox::load() {
-    Self self(this);
-    if (_disposed) co_return;
+    const LifetimeGuard self(this);
+    if (self.gone()) co_return;
     const auto prefs = _prefs;
     const QString key = storageKey();
 
@@ -78,20 +77,20 @@ QCoro::Task<> OfflineOutbox::load() {
     try {
         text = co_await ClientPreferences::readSecret(prefs, key);
     } catch (const std::exception &e) {
-        if (_gone(self)) co_return;
+        if (self.gone()) co_return;
         const QString error = QString::fromUtf8(e.what());
         outboxDebug(QStringLiteral("Failed loading offline outbox: ") + error);
-        _storeUnreadable = true;
-        _useMemoryOnly(error);
+        self->_storeUnreadable = true;
+        self->_useMemoryOnly(error);
         // An outbox an older version left in the plain store is still replayed
         // in this run; it is not moved, and not written back there.
         text = prefs->text(key);
     }
-    if (_gone(self)) co_return;
+    if (self.gone()) co_return;
     // The plain store still holds an outbox: the move into the secure store
     // did not happen (or the secure store had its own). It goes once the
     // outbox is stored securely, or once it is empty.
-    _plainLeftover = prefs->contains(key);
+    self->_plainLeftover = prefs->contains(key);
 
     if (text && !text->trimmed().isEmpty()) {
         QJsonParseError parseError;
@@ -110,14 +109,14 @@ QCoro::Task<> OfflineOutbox::load() {
                 keys.insert(entry->idempotencyKey);
                 kept.append(std::move(*entry));
             }
-            _entries = std::move(kept);
+            self->_entries = std::move(kept);
         }
     }
-    if (_plainLeftover && !_storeUnreadable) co_await persist();
+    if (self->_plainLeftover && !self->_storeUnreadable) co_await self->persist();
 }
 
 QCoro::Task<bool> OfflineOutbox::enqueue(QJsonObject body, QString idempotencyKey, QString path) {
-    if (_disposed) co_return false;
+    if (isDisposed()) co_return false;
     const QString key = idempotencyKey.trimmed();
     OutboxEntry entry{key, path.trimmed(), std::move(body), nowText()};
     if (key.isEmpty() || entry.path.isEmpty() || contains(key)) co_return false;
@@ -159,7 +158,7 @@ qsizetype OfflineOutbox::_replacedLineList(const OutboxEntry &entry) const {
 }
 
 QCoro::Task<bool> OfflineOutbox::remove(QString idempotencyKey) {
-    if (_disposed) co_return false;
+    if (isDisposed()) co_return false;
     const auto at = std::find_if(_entries.cbegin(), _entries.cend(),
                                  [&](const OutboxEntry &e) { return e.idempotencyKey == idempotencyKey; });
     if (at == _entries.cend()) co_return false;
@@ -169,8 +168,8 @@ QCoro::Task<bool> OfflineOutbox::remove(QString idempotencyKey) {
 }
 
 QCoro::Task<> OfflineOutbox::persist() {
-    Self self(this);
-    if (_disposed) co_return;
+    const LifetimeGuard self(this);
+    if (self.gone()) co_return;
     const quint64 ticket = ++_changeSerial;
     if (_writerRunning) {
         OneShotResult<bool> stored;
@@ -178,26 +177,27 @@ QCoro::Task<> OfflineOutbox::persist() {
         co_await stored;
         co_return;
     }
-    _writerRunning = true;
-    co_await _writeStore();
-    if (!self) co_return;
-    _writerRunning = false;
-    _wakePersistWaiters(true);
+    self->_writerRunning = true;
+    co_await self->_writeStore();
+    // Disposed, the writer still ends: its waiters are woken.
+    if (self.destroyed()) co_return;
+    self->_writerRunning = false;
+    self->_wakePersistWaiters(true);
 }
 
 QCoro::Task<> OfflineOutbox::_writeStore() {
-    Self self(this);
-    const auto prefs = _prefs;
+    const LifetimeGuard self(this);
+    const auto prefs = self->_prefs;
     const QString key = storageKey();
-    while (!_gone(self) && _storedSerial < _changeSerial) {
-        const quint64 target = _changeSerial;
-        if (_storeUnreadable) {
-            if (_entries.isEmpty() && _plainLeftover) {
+    while (!self.gone() && self->_storedSerial < self->_changeSerial) {
+        const quint64 target = self->_changeSerial;
+        if (self->_storeUnreadable) {
+            if (self->_entries.isEmpty() && self->_plainLeftover) {
                 // Everything that outbox held has been sent or dropped: its
                 // copy in the plain store must not be replayed again.
                 try {
                     prefs->remove(key);
-                    _plainLeftover = false;
+                    self->_plainLeftover = false;
                 } catch (const std::exception &e) {
                     outboxDebug(QStringLiteral("Failed persisting offline outbox: ") +
                                 QString::fromUtf8(e.what()));
@@ -205,38 +205,38 @@ QCoro::Task<> OfflineOutbox::_writeStore() {
             }
         } else {
             QString error;
-            const bool stored = co_await _storeSecurely(&error);
-            if (_gone(self)) co_return;
+            const bool stored = co_await self->_storeSecurely(&error);
+            if (self.gone()) co_return;
             if (stored) {
-                if (_memoryOnly) {
-                    _memoryOnly = false;
+                if (self->_memoryOnly) {
+                    self->_memoryOnly = false;
                     outboxDebug(QStringLiteral("Offline outbox stored in the secure store again"));
                 }
             } else {
                 outboxDebug(QStringLiteral("Failed persisting offline outbox: ") + error);
-                if (!_memoryOnly) {
-                    _useMemoryOnly(error);
+                if (!self->_memoryOnly) {
+                    self->_useMemoryOnly(error);
                     // What is stored no longer matches the outbox: a restart
                     // would replay writes this run goes on to send. Cleared
                     // once; the next change tries the store again.
                     const bool cleared = co_await ClientPreferences::removeSecret(prefs, key);
-                    if (_gone(self)) co_return;
+                    if (self.gone()) co_return;
                     if (!cleared) outboxDebug(QStringLiteral("Failed clearing the stored offline outbox"));
                 }
             }
-            if (!_memoryOnly && _plainLeftover) {
+            if (!self->_memoryOnly && self->_plainLeftover) {
                 // Stored securely now: the plain copy can go.
                 try {
                     prefs->remove(key);
-                    _plainLeftover = false;
+                    self->_plainLeftover = false;
                 } catch (const std::exception &e) {
                     outboxDebug(QStringLiteral("Failed removing the offline outbox from preferences: ") +
                                 QString::fromUtf8(e.what()));
                 }
             }
         }
-        _storedSerial = target;
-        _wakePersistWaiters(false);
+        self->_storedSerial = target;
+        self->_wakePersistWaiters(false);
     }
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
-#include "async/OneShotResult.h"
+#include "OneShotResult.h"
 #include "OutboxEntry.h"
+
+#include "utils/Lifetime.h"
 
 #include <QCoro/QCoroTask>
 #include <QJsonObject>
@@ -30,7 +32,7 @@ class ClientPreferences;
 //   every later change; once a write succeeds the outbox is stored again.
 //
 // It never notifies: the owner notifies after an operation that gives true.
-class OfflineOutbox : public QObject {
+class OfflineOutbox : public QObject, public Disposable {
 public:
     static QString storageKey() { return QStringLiteral("zelvo_satellite_outbox_v1"); }
     static constexpr int capacity = 200;
@@ -77,9 +79,6 @@ public:
     QCoro::Task<> persist();
 
 private:
-    using Self = QPointer<OfflineOutbox>;
-    static bool _gone(const Self &self) { return !self || self->_disposed; }
-
     void _useMemoryOnly(const QString &reason);
     QCoro::Task<> _writeStore();
     void _wakePersistWaiters(bool all);
@@ -91,7 +90,6 @@ private:
 
     std::shared_ptr<ClientPreferences> _prefs;
     QList<OutboxEntry> _entries;
-    bool _disposed = false;
     // The stored outbox could not be read at load: never written in this run.
     bool _storeUnreadable = false;
     // The last write to the secure store was refused.

@@ -59,35 +59,35 @@ OutboxReplayApplication OutboxReplayApplication::forAnswer(const QString &path, 
 }
 
 QCoro::Task<FlushOutcome> RequestPath::flushOfflineOutbox(ReplayApplier apply) {
-    Self self(this);
+    const LifetimeGuard self(this);
     FlushOutcome outcome;
-    if (_disposed || _flushing || !_outbox || _outbox->isEmpty()) co_return outcome;
-    RequestContext context = _deps.context ? _deps.context() : RequestContext{};
+    if (self.gone() || self->_flushing || !self->_outbox || self->_outbox->isEmpty()) co_return outcome;
+    RequestContext context = self->_deps.context ? self->_deps.context() : RequestContext{};
     if (context.demoMode || !context.baseUrl || context.baseUrl->trimmed().isEmpty()) co_return outcome;
 
-    _flushing = true;
+    self->_flushing = true;
     // Cleared however the replay ends (the path itself may be gone by then).
     struct FlushingFlag {
-        Self path;
+        const LifetimeGuard<RequestPath> &path;
         ~FlushingFlag() {
-            if (!path) return;
+            if (path.destroyed()) return;
             path->_flushing = false;
             path->_wakeReplayWaiters();
         }
     } flag{self};
 
-    while (!_gone(self) && _outbox && !_outbox->isEmpty()) {
+    while (!self.gone() && self->_outbox && !self->_outbox->isEmpty()) {
         // A copy: the outbox may change while the request waits.
-        const OutboxEntry entry = _outbox->entries().first();
+        const OutboxEntry entry = self->_outbox->entries().first();
         const QString key = entry.idempotencyKey.trimmed();
         const QString path = entry.path.trimmed();
-        context = _deps.context ? _deps.context() : RequestContext{};
+        context = self->_deps.context ? self->_deps.context() : RequestContext{};
         if (!context.baseUrl || context.baseUrl->trimmed().isEmpty()) break;
         const auto url = rpcanswer::requestUrl(*context.baseUrl, path);
         if (key.isEmpty() || !url) {
             requestPathDebug(
                 QStringLiteral("Outbox replay dropped an entry that cannot be sent: %1").arg(path));
-            co_await _outbox->remove(entry.idempotencyKey);
+            co_await self->_outbox->remove(entry.idempotencyKey);
             continue;
         }
 
@@ -96,12 +96,12 @@ QCoro::Task<FlushOutcome> RequestPath::flushOfflineOutbox(ReplayApplier apply) {
         MasterRequest request;
         request.verb = "POST";
         request.url = *url;
-        request.headers = authHeaders(true);
+        request.headers = self->authHeaders(true);
         request.headers.append({QByteArray("X-Idempotency-Key"), QByteArray(key.toUtf8())});
         request.body = QJsonDocument(payload).toJson(QJsonDocument::Compact);
-        request.deadline = _deps.deadline;
-        const MasterReply reply = co_await sendMasterRequest(_http, std::move(request));
-        if (_gone(self) || !_outbox) break;
+        request.deadline = self->_deps.deadline;
+        const MasterReply reply = co_await sendMasterRequest(self->_http, std::move(request));
+        if (self.gone() || !self->_outbox) break;
 
         if (!reply.answered()) {
             requestPathDebug(QStringLiteral("Outbox replay paused on %1: %2").arg(path, reply.error));
@@ -113,8 +113,8 @@ QCoro::Task<FlushOutcome> RequestPath::flushOfflineOutbox(ReplayApplier apply) {
         // write, not taking it.
         const bool taken = status >= 200 && status <= 299 && rpcanswer::successOf(answer);
         if (taken) {
-            co_await _outbox->remove(entry.idempotencyKey);
-            if (_gone(self)) break;
+            co_await self->_outbox->remove(entry.idempotencyKey);
+            if (self.gone()) break;
             ++outcome.accepted;
             try {
                 if (apply) apply(OutboxReplayApplication::forAnswer(path, payload, answer));
@@ -130,7 +130,7 @@ QCoro::Task<FlushOutcome> RequestPath::flushOfflineOutbox(ReplayApplier apply) {
             break;
         }
         if (isAuthRefusal(status, rpcanswer::refusalCode(answer))) {
-            if (_deps.onAuthRejected) co_await _deps.onAuthRejected(answer, status);
+            if (self->_deps.onAuthRejected) co_await self->_deps.onAuthRejected(answer, status);
             break;
         }
         // Refused for good: the write is dropped, but not without a trace.
@@ -140,8 +140,8 @@ QCoro::Task<FlushOutcome> RequestPath::flushOfflineOutbox(ReplayApplier apply) {
                              .arg(path)
                              .arg(status)
                              .arg(key, error));
-        co_await _outbox->remove(entry.idempotencyKey);
-        if (_gone(self)) break;
+        co_await self->_outbox->remove(entry.idempotencyKey);
+        if (self.gone()) break;
         ++outcome.refused;
         outcome.lastRpcError = error;
     }

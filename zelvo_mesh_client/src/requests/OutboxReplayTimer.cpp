@@ -1,6 +1,6 @@
 #include "OutboxReplayTimer.h"
 
-#include "async/StartDetached.h"
+#include "StartDetached.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -19,7 +19,7 @@ OutboxReplayTimer::OutboxReplayTimer(Dependencies dependencies, QObject *parent)
 bool OutboxReplayTimer::isArmed() const { return _timer->isActive(); }
 
 void OutboxReplayTimer::arm() {
-    if (_disposed || _timer->isActive()) return;
+    if (isDisposed() || _timer->isActive()) return;
     if (!_deps.linkUp() || !_deps.hasQueuedWrites()) {
         _delay = _deps.firstDelay;
         return;
@@ -28,27 +28,27 @@ void OutboxReplayTimer::arm() {
 }
 
 void OutboxReplayTimer::dispose() {
-    _disposed = true;
+    markDisposed();
     _timer->stop();
 }
 
 QCoro::Task<> OutboxReplayTimer::_fire() {
-    QPointer<OutboxReplayTimer> self(this);
-    if (_disposed) co_return;
+    const LifetimeGuard self(this);
+    if (self.gone()) co_return;
     if (!_deps.linkUp() || !_deps.hasQueuedWrites()) {
         _delay = _deps.firstDelay;
         co_return;
     }
     QCoro::Task<int> replaying = _deps.replay();
     co_await std::move(replaying);
-    if (!self || _disposed) co_return;
+    if (self.gone()) co_return;
     // The replay's end may have armed the timer at the old delay: this run
     // decides the next one.
-    _timer->stop();
-    if (!_deps.linkUp() || !_deps.hasQueuedWrites()) {
-        _delay = _deps.firstDelay;
+    self->_timer->stop();
+    if (!self->_deps.linkUp() || !self->_deps.hasQueuedWrites()) {
+        self->_delay = self->_deps.firstDelay;
         co_return;
     }
-    _delay = std::min(_delay * 2, _deps.longestDelay);
-    arm();
+    self->_delay = std::min(self->_delay * 2, self->_deps.longestDelay);
+    self->arm();
 }

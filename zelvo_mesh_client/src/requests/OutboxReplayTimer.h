@@ -1,5 +1,7 @@
 #pragma once
 
+#include "utils/Lifetime.h"
+
 #include <QCoro/QCoroTask>
 #include <QObject>
 
@@ -16,7 +18,7 @@ class QTimer;
 // outbox itself).
 //
 // It never notifies: the replay it runs is its owner's.
-class OutboxReplayTimer : public QObject {
+class OutboxReplayTimer : public QObject, public Disposable {
 public:
     struct Dependencies {
         std::function<bool()> linkUp;          // connected to a live master
@@ -44,5 +46,4 @@ private:
     Dependencies _deps;
     QTimer *_timer = nullptr;
     std::chrono::milliseconds _delay;
-    bool _disposed = false;
 };

@@ -61,13 +61,13 @@ RequestPath::RequestPath(Dependencies dependencies, QObject *parent)
 RequestPath::~RequestPath() { dispose(); }
 
 void RequestPath::dispose() {
-    _disposed = true;
+    markDisposed();
     // A waiter never settled would never resume.
     _wakeReplayWaiters();
 }
 
 QCoro::Task<> RequestPath::replayEnded() {
-    if (_disposed || !_flushing) co_return;
+    if (isDisposed() || !_flushing) co_return;
     OneShotResult<bool> ended;
     _replayWaiters.append(ended);
     co_await ended;
@@ -101,8 +101,8 @@ RequestPath::Headers RequestPath::authHeaders(bool includeJsonContentType) const
 }
 
 QCoro::Task<RpcOutcome> RequestPath::postRpc(QString path, QJsonObject body, RpcOptions options) {
-    Self self(this);
-    if (_disposed) co_return RpcOutcome{failure(networkErrorText()), networkErrorText()};
+    const LifetimeGuard self(this);
+    if (self.gone()) co_return RpcOutcome{failure(networkErrorText()), networkErrorText()};
 
     const bool queueable = options.queueOnNetworkFailure && _outbox;
     std::optional<QString> key;
@@ -118,8 +118,9 @@ QCoro::Task<RpcOutcome> RequestPath::postRpc(QString path, QJsonObject body, Rpc
     if (!context.baseUrl || context.baseUrl->trimmed().isEmpty()) {
         if (!queueable) co_return RpcOutcome{failure(noMasterText()), noMasterText()};
         const bool changed = co_await _outbox->enqueue(payload, *key, path);
-        if (_gone(self)) co_return RpcOutcome{failure(networkErrorText()), networkErrorText()};
-        co_return RpcOutcome{queued(*key, queuedOfflineText()), queuedOfflineText(), changed};
+        if (self.gone()) co_return RpcOutcome{failure(networkErrorText()), networkErrorText()};
+        co_return RpcOutcome{queued(*key, queuedOfflineText()), queuedOfflineText(), changed,
+                             RpcDelivery::queued};
     }
 
     // A path that does not make an address would never be taken, not even
@@ -136,43 +137,46 @@ QCoro::Task<RpcOutcome> RequestPath::postRpc(QString path, QJsonObject body, Rpc
     request.headers = authHeaders(true);
     if (key) request.headers.append({QByteArray("X-Idempotency-Key"), QByteArray(key->toUtf8())});
     request.body = QJsonDocument(payload).toJson(QJsonDocument::Compact);
-    request.deadline = _deps.deadline;
-    const MasterReply reply = co_await sendMasterRequest(_http, std::move(request));
-    if (_gone(self)) co_return RpcOutcome{failure(networkErrorText()), networkErrorText()};
+    request.deadline = self->_deps.deadline;
+    const MasterReply reply = co_await sendMasterRequest(self->_http, std::move(request));
+    if (self.gone()) co_return RpcOutcome{failure(networkErrorText()), networkErrorText()};
 
     if (!reply.answered()) {
         requestPathDebug(QStringLiteral("RPC POST %1 failed: %2").arg(path, reply.error));
         if (!queueable) co_return RpcOutcome{failure(networkErrorText()), networkErrorText()};
-        const bool changed = co_await _outbox->enqueue(payload, *key, path);
-        if (_gone(self)) co_return RpcOutcome{failure(networkErrorText()), networkErrorText()};
-        co_return RpcOutcome{queued(*key, queuedNetworkErrorText()), queuedNetworkErrorText(), changed};
+        const bool changed = co_await self->_outbox->enqueue(payload, *key, path);
+        if (self.gone()) co_return RpcOutcome{failure(networkErrorText()), networkErrorText()};
+        co_return RpcOutcome{queued(*key, queuedNetworkErrorText()), queuedNetworkErrorText(), changed,
+                             RpcDelivery::queued};
     }
 
     const int status = reply.status;
     const QJsonObject answer = rpcanswer::decodeMap(reply.body);
-    if (status >= 200 && status <= 299) co_return RpcOutcome{rpcanswer::success(answer), std::nullopt};
+    if (status >= 200 && status <= 299)
+        co_return RpcOutcome{rpcanswer::success(answer), std::nullopt, false, RpcDelivery::answered};
 
     if (status >= 500 && queueable) {
-        const bool changed = co_await _outbox->enqueue(payload, *key, path);
-        if (_gone(self)) co_return RpcOutcome{failure(networkErrorText()), networkErrorText()};
+        const bool changed = co_await self->_outbox->enqueue(payload, *key, path);
+        if (self.gone()) co_return RpcOutcome{failure(networkErrorText()), networkErrorText()};
         const QString error = queuedServerErrorText(status);
         QJsonObject result = queued(*key, error);
         result.insert(QStringLiteral("status_code"), status);
-        co_return RpcOutcome{rpcanswer::withAnswer(result, answer), error, changed};
+        co_return RpcOutcome{rpcanswer::withAnswer(result, answer), error, changed, RpcDelivery::queued};
     }
 
-    RpcOutcome outcome{rpcanswer::refusal(status, answer), rpcanswer::refusalText(status, answer)};
-    if (isAuthRefusal(status, rpcanswer::refusalCode(answer)) && _deps.onAuthRejected) {
-        co_await _deps.onAuthRejected(answer, status);
-        if (_gone(self)) co_return outcome;
+    RpcOutcome outcome{rpcanswer::refusal(status, answer), rpcanswer::refusalText(status, answer), false,
+                       RpcDelivery::refused};
+    if (isAuthRefusal(status, rpcanswer::refusalCode(answer)) && self->_deps.onAuthRejected) {
+        co_await self->_deps.onAuthRejected(answer, status);
+        if (self.gone()) co_return outcome;
     }
     co_return outcome;
 }
 
 QCoro::Task<RpcOutcome> RequestPath::holdBehindQueuedWrites(QString path, QJsonObject body,
                                                             RpcOptions options) {
-    Self self(this);
-    if (_disposed || !options.queueOnNetworkFailure || !_outbox)
+    const LifetimeGuard self(this);
+    if (self.gone() || !options.queueOnNetworkFailure || !_outbox)
         co_return RpcOutcome{failure(heldBehindText()), heldBehindText()};
     const QString key = options.idempotencyKey && !options.idempotencyKey->trimmed().isEmpty()
                             ? options.idempotencyKey->trimmed()
@@ -180,6 +184,6 @@ QCoro::Task<RpcOutcome> RequestPath::holdBehindQueuedWrites(QString path, QJsonO
     body.insert(QStringLiteral("idempotency_key"), key);
     requestPathDebug(QStringLiteral("RPC POST %1 queued behind the queued writes of its table").arg(path));
     const bool changed = co_await _outbox->enqueue(body, key, path);
-    if (_gone(self)) co_return RpcOutcome{failure(networkErrorText()), networkErrorText()};
-    co_return RpcOutcome{queued(key, queuedBehindText()), queuedBehindText(), changed};
+    if (self.gone()) co_return RpcOutcome{failure(networkErrorText()), networkErrorText()};
+    co_return RpcOutcome{queued(key, queuedBehindText()), queuedBehindText(), changed, RpcDelivery::queued};
 }

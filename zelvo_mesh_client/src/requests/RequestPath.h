@@ -2,9 +2,10 @@
 
 #include "OutboxReplayApplication.h"
 
-#include "async/OneShotResult.h"
+#include "OneShotResult.h"
 
 #include "models/link/SatelliteAppType.h"
+#include "utils/Lifetime.h"
 
 #include <QByteArray>
 #include <QCoro/QCoroTask>
@@ -32,6 +33,14 @@ struct RequestContext {
     bool demoMode = false;             // the outbox is not replayed in demo mode
 };
 
+// Whether a write reached the master, and how it answered.
+enum class RpcDelivery {
+    answered, // a 2xx answer: the result's "success" says whether the write was taken
+    refused,  // an answer with any other status
+    queued,   // kept in the offline outbox
+    failed,   // no answer: no master, the network, the deadline, the path gone
+};
+
 // How one write or PIN check ended.
 struct RpcOutcome {
     // The result map; "success" is true only when the master took the request.
@@ -40,6 +49,7 @@ struct RpcOutcome {
     std::optional<QString> lastRpcError;
     // The write went into the offline outbox: the owner notifies.
     bool outboxChanged = false;
+    RpcDelivery delivery = RpcDelivery::failed;
 };
 
 // How one replay of the offline outbox ended.
@@ -66,7 +76,7 @@ struct RpcOptions {
 // It knows the link only through the context callback, hands refused leases
 // to the authentication rules through a callback, and never notifies: its
 // owner applies what the outcomes say.
-class RequestPath : public QObject {
+class RequestPath : public QObject, public Disposable {
 public:
     using Headers = QList<QPair<QByteArray, QByteArray>>;
     using ContextProvider = std::function<RequestContext()>;
@@ -120,14 +130,11 @@ public:
     static bool isAuthRefusal(int status, const QString &code);
 
 private:
-    using Self = QPointer<RequestPath>;
-    static bool _gone(const Self &self) { return !self || self->_disposed; }
     void _wakeReplayWaiters();
 
     Dependencies _deps;
     QPointer<QNetworkAccessManager> _http;
     QPointer<OfflineOutbox> _outbox;
-    bool _disposed = false;
     bool _flushing = false;
     QList<OneShotResult<bool>> _replayWaiters;
 };

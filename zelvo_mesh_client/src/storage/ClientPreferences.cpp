@@ -1,4 +1,4 @@
-#include "storage/ClientPreferences.h"
+#include "ClientPreferences.h"
 
 #include "storage/StorageLog.h"
 

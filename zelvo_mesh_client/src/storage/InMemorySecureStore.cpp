@@ -1,6 +1,6 @@
-#include "storage/InMemorySecureStore.h"
+#include "InMemorySecureStore.h"
 
-#include "async/OneShotResult.h"
+#include "OneShotResult.h"
 
 #include <QTimer>
 

@@ -1,6 +1,6 @@
 #include "storage/KeychainSecureStore.h"
 
-#include "async/OneShotResult.h"
+#include "OneShotResult.h"
 
 #include <QTimer>
 #include <qt6keychain/keychain.h>

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "RpcRequest.h"
+#include "WriteInputs.h"
+#include "WriteResult.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -12,38 +14,6 @@
 // Requests and answers of the supervised corrections of sent lines: the void
 // and the comp. Neither is queued nor keyed.
 namespace CorrectionRequests {
-
-// What the void and comp sheets show; the message is never empty.
-struct CorrectionResult {
-    QString message{};
-    bool success = false;
-
-    bool operator==(const CorrectionResult &) const = default;
-};
-
-struct VoidItemInput {
-    QString tableId{};
-    qint64 itemIndex = 0;
-    QString itemSignature{};
-    std::optional<QString> lineId{};
-    QString operatorName{};
-    qint64 productId = 0;
-    double qtyToVoid = 0;
-    QString reason{};
-    QString supervisorPin{};
-};
-
-struct CompItemInput {
-    QString tableId{};
-    bool isComp = true;
-    qint64 itemIndex = 0;
-    QString itemSignature{};
-    std::optional<QString> lineId{};
-    QString operatorName{};
-    qint64 productId = 0;
-    QString reason{};
-    QString supervisorPin{};
-};
 
 // The refusal of a comp without a reason, in live and demo mode alike.
 CorrectionResult missingCompReason();

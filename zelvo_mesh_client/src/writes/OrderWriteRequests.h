@@ -1,6 +1,7 @@
 #pragma once
 
 #include "RpcRequest.h"
+#include "WriteInputs.h"
 
 #include "models/orders/CartItem.h"
 #include "models/orders/CourseType.h"
@@ -33,15 +34,6 @@ struct SyncTableItemsInput {
     std::optional<QString> supervisorPin{};
     std::optional<qint64> waiterId{};
     QString waiterName{};
-};
-
-struct FireTableInput {
-    QString tableId{};
-    bool includeHeld = false;
-    QString serverName{};
-    std::optional<QString> supervisorPin{};
-    std::optional<qint64> waiterId{};
-    std::optional<CourseType> onlyCourse{};
 };
 
 // The text of a refusal to put a kitchen ticket id into a path.

@@ -1,9 +1,10 @@
 #pragma once
 
 #include "RpcRequest.h"
+#include "WriteInputs.h"
 
 #include "models/floor/TableEnums.h"
-#include "writes/WaiterPaymentResult.h"
+#include "WaiterPaymentResult.h"
 
 #include <QJsonObject>
 #include <QString>
@@ -14,21 +15,6 @@
 // reaches the master now or fails; its idempotency key is the checkout
 // sheet's, the same on every retry from that sheet.
 namespace PaymentRequests {
-
-struct PayTableInput {
-    std::optional<double> amountPaid{};
-    std::optional<qint64> baseVersion{};
-    QString idempotencyKey{};
-    QString method{};
-    bool printReceipt = false;
-    std::optional<QString> supervisorPin{};
-    QString tableId{};
-    std::optional<qint64> waiterId{};
-    QString waiterName{};
-    double cardAmount = 0;
-    double cashAmount = 0;
-    double tipAmount = 0;
-};
 
 // Trimmed and lower-cased; "mixed" becomes "split". Any other word is kept
 // (live mode sends it as it is).

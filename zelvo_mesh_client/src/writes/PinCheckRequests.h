@@ -1,6 +1,7 @@
 #pragma once
 
 #include "RpcRequest.h"
+#include "WriteResult.h"
 
 #include <QJsonObject>
 #include <QJsonValue>
@@ -13,16 +14,6 @@
 // check. Neither is queued nor keyed, neither changes the client's state.
 // The PIN travels only in the body; nothing here writes it anywhere else.
 namespace PinCheckRequests {
-
-struct SupervisorPinResult {
-    // French text to show.
-    QString message{};
-    // The supervisor is authorised.
-    bool success = false;
-    std::optional<QString> supervisorName{};
-
-    bool operator==(const SupervisorPinResult &) const = default;
-};
 
 // POST /api/waiter/auth with the trimmed PIN, sent even when empty (the
 // waiter session refuses short PINs before it calls).

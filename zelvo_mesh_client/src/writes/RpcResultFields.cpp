@@ -38,4 +38,8 @@ std::optional<QString> messageElseError(const QJsonObject &result) {
     return mapread::trimmedText(text);
 }
 
+std::optional<QString> refusalCode(const QJsonObject &result) {
+    return mapread::trimmedText(mapread::first(result, {"error_code"_L1, "code"_L1}));
+}
+
 } // namespace RpcResultFields

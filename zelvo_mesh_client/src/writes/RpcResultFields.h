@@ -31,4 +31,8 @@ std::optional<QStringList> trimmedIdList(const QJsonValue &value);
 // that is absent or blank.
 std::optional<QString> messageElseError(const QJsonObject &result);
 
+// The master's code of a refusal: "error_code", else "code", as text and
+// trimmed; none when that is absent or blank.
+std::optional<QString> refusalCode(const QJsonObject &result);
+
 } // namespace RpcResultFields

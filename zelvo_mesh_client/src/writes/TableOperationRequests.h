@@ -1,6 +1,7 @@
 #pragma once
 
 #include "RpcRequest.h"
+#include "WriteInputs.h"
 
 #include <QJsonObject>
 #include <QString>
@@ -12,61 +13,6 @@
 // queued and none carries an idempotency key: a failure goes back to the
 // waiter, who may try again.
 namespace TableOperationRequests {
-
-struct OpenTableInput {
-    QString tableId{};
-    int guestCount = 0;
-    std::optional<QString> supervisorPin{};
-    std::optional<qint64> waiterId{};
-    QString waiterName{};
-};
-
-struct FreeTableInput {
-    QString tableId{};
-    QString operatorName{};
-    QString reason{};
-    std::optional<QString> supervisorPin{};
-    std::optional<qint64> waiterId{};
-};
-
-struct PreBillInput {
-    QString tableId{};
-    std::optional<qint64> waiterId{};
-    QString waiterName{};
-    std::optional<QString> supervisorPin{};
-};
-
-struct SplitPreBillInput {
-    QString tableId{};
-    int splitCount = 2;
-    std::optional<QString> supervisorPin{};
-    std::optional<qint64> waiterId{};
-    QString waiterName{};
-};
-
-struct UpdateCoversInput {
-    QString tableId{};
-    int guestCount = 1;
-    QString operatorName{};
-    std::optional<qint64> waiterId{};
-    std::optional<QString> supervisorPin{};
-};
-
-struct MergeTablesInput {
-    QString sourceTableId{};
-    QString targetTableId{};
-    QString operatorName{};
-    std::optional<QString> supervisorPin{};
-    std::optional<qint64> waiterId{};
-};
-
-struct TransferTableInput {
-    QString fromTableId{};
-    QString toTableId{};
-    QString operatorName{};
-    std::optional<QString> supervisorPin{};
-    std::optional<qint64> waiterId{};
-};
 
 // The clamps, applied before anything else in live and demo mode.
 int clampedGuestCount(int guestCount); // 1..50

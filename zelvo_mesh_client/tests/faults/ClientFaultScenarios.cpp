@@ -75,8 +75,8 @@ void TestOutboxFaults::clientRestartedWithFullOutbox() {
         LinkTestAccess access(before);
         for (int i = 0; i < OfflineOutbox::capacity; ++i) {
             const auto result = RequestsRig::run(access.postRpc(bumpPath(i), bumpBody(i), queueable));
-            QVERIFY(result && result->value("queued").toBool());
-            keys << result->value("idempotency_key").toString();
+            QVERIFY(faults::isQueued(result));
+            keys << result->result.value("idempotency_key").toString();
             expected << QStringLiteral("bump-%1").arg(i);
         }
         QCOMPARE(access.offlineOutbox().size(), OfflineOutbox::capacity);
@@ -129,7 +129,7 @@ void TestOutboxFaults::failoverToTheStandby() {
                                                                            {bumpPath(1), bumpBody(1)}}) {
         const auto result = RequestsRig::run(access.postRpc(path, body, queueable));
         QVERIFY(result);
-        queued += result->value("queued").toBool() ? 1 : 0;
+        queued += faults::isQueued(result) ? 1 : 0;
     }
 
     QTRY_COMPARE_WITH_TIMEOUT(client.masterIp(), std::optional<QString>(QStringLiteral("127.0.0.2")), 15000);
@@ -172,7 +172,7 @@ void TestOutboxFaults::answersAfterAReconnectToTheSameMaster() {
     QVERIFY(master.answerHeld(FakeReply::json(
         200, QJsonObject{{"success", true}, {"ticket_ref", "TK-9"}, {"table_status", "free"}})));
     QTRY_VERIFY(synced.done() && paid.done());
-    const int misreported = (synced.value() ? 0 : 1) + (paid.value().success() ? 0 : 1);
+    const int misreported = (synced.value().ok() ? 0 : 1) + (paid.value().ok() ? 0 : 1);
     QCOMPARE(client.tables().at(0).status(), TableStatus::free);
     QVERIFY(!client.openTableItems().contains("T1"));
     QVERIFY(account("answers after a reconnect to the same master", master,
@@ -198,7 +198,7 @@ void TestOutboxFaults::serverErrorWhileTheLinkStaysUp() {
     const QList<CartItem> lines = client.openTableItems().value("T1");
     const auto synced = start(client.syncTableItems("T1", lines, {.waiterName = "list-503"}));
     QTRY_VERIFY(synced.done());
-    QVERIFY(!synced.value());
+    QCOMPARE(synced.value().status, WriteStatus::queuedOffline);
     QVERIFY(client.lastWriteQueuedOffline());
     QTRY_VERIFY(access.offlineOutbox().isEmpty());
     QCOMPARE(master.requestCount("POST", "/api/mesh/auth"), 1);
@@ -229,7 +229,7 @@ void TestOutboxFaults::liveWriteBehindTheReplay() {
     QVERIFY(access.offlineOutbox().isEmpty());
     QCOMPARE(labelsOf(master.requestsTo("POST", itemsT1)), (QStringList{"old-T1", "live-T1"}));
     QVERIFY(account("a live write made while the replay runs", master,
-                    Figures{.queued = 2, .replayed = 2, .misreported = live.value() ? 0 : 1},
+                    Figures{.queued = 2, .replayed = 2, .misreported = live.value().ok() ? 0 : 1},
                     {"old-T2", "old-T1", "live-T1"}));
 }
 
@@ -283,7 +283,7 @@ void TestOutboxFaults::supersededRetryLeavesTheChosenMaster() {
     const auto bumped = start(client.bumpKitchenOrder("o1"));
     QTRY_VERIFY(bumped.done());
     QVERIFY(account("a retry overtaken by the user's own connect", chosen,
-                    Figures{.misreported = bumped.value() ? 0 : 1}, {"o1"}));
+                    Figures{.misreported = bumped.value().ok() ? 0 : 1}, {"o1"}));
     QVERIFY(standby.appliedWrites().isEmpty());
 }
 
@@ -313,7 +313,7 @@ void TestOutboxFaults::lateAnswerWithAnOlderTabVersion() {
     QCOMPARE(client.openTableVersionFor("T1"), std::optional<qint64>(6));
     const int linesHere = int(client.openTableItems().value("T1").size());
     QVERIFY(account("an answer older than the tab it would replace", master,
-                    Figures{.misreported = synced.value() ? 0 : 1, .lostHere = 2 - linesHere},
+                    Figures{.misreported = synced.value().ok() ? 0 : 1, .lostHere = 2 - linesHere},
                     {"list-late"}));
 }
 
@@ -330,8 +330,8 @@ void TestOutboxFaults::supervisorCheckWhoseAnswerWasDropped() {
     client->enterDemoMode();
     QVERIFY(master.answerHeld(FakeReply::json(200, QJsonObject{{"success", true}, {"authorized", true}})));
     QTRY_VERIFY(check.done());
-    QVERIFY(!check.value().success);
-    const bool calledWrong = check.value().message == QStringLiteral("Code PIN superviseur invalide.");
+    QVERIFY(!check.value().answer.success);
+    const bool calledWrong = check.value().answer.message == QStringLiteral("Code PIN superviseur invalide.");
     QVERIFY(account("a supervisor check whose answer was dropped", master,
                     Figures{.misreported = calledWrong ? 1 : 0}, {}));
 }

@@ -46,7 +46,8 @@ inline void serveWrites(FakeMaster &master) {
 inline const RpcOptions queueable{.queueOnNetworkFailure = true};
 
 inline bool isQueued(const std::optional<RpcOutcome> &outcome) {
-    return outcome && outcome->result.value("queued").toBool() && outcome->result.value("success") == false;
+    return outcome && outcome->delivery == RpcDelivery::queued && outcome->result.value("queued").toBool() &&
+           outcome->result.value("success") == false;
 }
 
 } // namespace faults

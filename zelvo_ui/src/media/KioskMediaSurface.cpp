@@ -1,6 +1,6 @@
 #include "KioskMediaSurface.h"
 
-#include "media/MediaPaths.h"
+#include "MediaPictureAccess.h"
 
 #include <QFileInfo>
 #include <QUrl>

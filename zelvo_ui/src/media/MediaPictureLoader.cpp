@@ -1,7 +1,7 @@
 #include "MediaPictureLoader.h"
 
-#include "media/MediaFiles.h"
-#include "requests/MasterRequest.h"
+#include "MediaPictureAccess.h"
+#include "utils/Lifetime.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -10,7 +10,6 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QLoggingCategory>
-#include <QNetworkAccessManager>
 #include <QTimer>
 #include <QUrl>
 #include <QWidget>
@@ -103,22 +102,19 @@ MediaPictureLoader *MediaPictureLoader::shared() {
 
 MediaPictureLoader::MediaPictureLoader(QObject *parent)
     : QObject(parent)
-    , _http(new QNetworkAccessManager(this))
+    , _access(new MediaPictureAccess(this))
     , _turn(new QTimer(this))
     , _pictures(kPictureCacheKiB)
     , _bodies(kBodyCacheKiB)
     , _failures(kRememberedFailures) {
-    // No proxy, no redirects followed, and the whole-request deadline below.
-    configureMasterNetworkAccess(_http);
     _turn->setSingleShot(true);
     _turn->setInterval(0);
     connect(_turn, &QTimer::timeout, this, &MediaPictureLoader::_processNext);
 }
 
-MediaPictureLoader::~MediaPictureLoader() {
-    // The downloads end as failures and find the loader gone.
-    abortPendingRequests(_http);
-}
+// The downloads under way end as failures with the access, a child that goes
+// after this object has cleared its guards: they find the loader gone.
+MediaPictureLoader::~MediaPictureLoader() = default;
 
 MediaPicture MediaPictureLoader::lookup(const QString &effectivePath, QSize deviceSize, QWidget *requester) {
     if (effectivePath.isEmpty() || deviceSize.isEmpty()) return {};
@@ -245,28 +241,18 @@ QImage MediaPictureLoader::decodeCover(const QByteArray &bytes, QSize target) {
 }
 
 QCoro::Task<> MediaPictureLoader::_download(QString address) {
-    QPointer<MediaPictureLoader> self(this);
-    MasterRequest request;
-    request.url = QUrl(address, QUrl::TolerantMode);
-    request.deadline = downloadDeadline;
+    const LifetimeGuard self(this);
+    // A named address: GCC 12 mishandles a temporary inside a co_await expression.
+    QUrl url(address, QUrl::TolerantMode);
     // Counted as it comes: a huge or endless answer is cut at the cap, never held whole.
-    request.maxBodyBytes = maxSourceBytes;
-    const MasterReply reply = co_await sendMasterRequest(_http, std::move(request));
-    if (!self) co_return;
-
-    std::optional<QByteArray> body;
-    // An error page is an answer, not a picture; a redirect is not followed.
-    if (reply.answered() && reply.status == 200) {
-        body = reply.body;
-    } else {
-        const QString reason = reply.tooLarge ? QStringLiteral("too large")
-                               : reply.outcome == MasterReply::Outcome::TimedOut
-                                   ? QStringLiteral("past the deadline")
-                                   : reply.error;
+    MediaPictureAccess::Picture picture =
+        co_await _access->get(std::move(url), downloadDeadline, maxSourceBytes);
+    if (self.gone()) co_return;
+    if (!picture.body) {
         qCDebug(lcMediaPictures).noquote()
-            << "Download failed:" << shownPath(address) << "status" << reply.status << reason;
+            << "Download failed:" << shownPath(address) << "status" << picture.status << picture.failure;
     }
-    self->_downloaded(address, std::move(body));
+    self->_downloaded(address, std::move(picture.body));
 }
 
 void MediaPictureLoader::_downloaded(const QString &address, std::optional<QByteArray> body) {

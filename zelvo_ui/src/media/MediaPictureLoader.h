@@ -1,6 +1,7 @@
 #pragma once
 
 #include "KioskMediaSurface.h"
+#include "MediaPictureAccess.h"
 
 #include <QByteArray>
 #include <QCache>
@@ -18,7 +19,6 @@
 #include <chrono>
 #include <optional>
 
-class QNetworkAccessManager;
 class QTimer;
 class QWidget;
 
@@ -43,7 +43,7 @@ struct MediaPicture {
 // Nothing is read or decoded inside a paint: a lookup answers from memory and
 // queues what is missing. The queue is worked one picture per turn of the
 // event loop, on the UI thread (the app has no worker threads), and downloads
-// run on the loader's own network manager. Every way a picture can fail ends
+// run on the loader's own picture access. Every way a picture can fail ends
 // in `failed`; a failure is remembered, so a broken picture is not tried again
 // on each paint: a local file is tried again once it changes, an address
 // after a pause, a missing asset never.
@@ -68,6 +68,10 @@ public:
 
     explicit MediaPictureLoader(QObject *parent = nullptr);
     ~MediaPictureLoader() override;
+
+    // The master whose own addresses get the device headers and the lease
+    // (the client's mediaOrigin); left unset, every picture is fetched bare.
+    void setMasterOrigin(MediaPictureAccess::MasterOrigin origin) { _access->setMasterOrigin(std::move(origin)); }
 
     // The picture of an effective media path (KioskMediaSurface::effectivePath)
     // at `deviceSize` pixels. When it is not in memory yet, it is queued and
@@ -115,7 +119,7 @@ private:
     void _downloaded(const QString &address, std::optional<QByteArray> body);
     void _finish(const Job &job, const QImage &image);
 
-    QNetworkAccessManager *_http = nullptr;
+    MediaPictureAccess *_access = nullptr;
     QTimer *_turn = nullptr;
     // Decoded pictures by path and size; cost in KiB.
     QCache<QString, CachedPicture> _pictures;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "PairingPanel.h"
-#include "link/SatelliteConnectionState.h"
+#include "SatelliteConnectionState.h"
 
 #include <QWidget>
 

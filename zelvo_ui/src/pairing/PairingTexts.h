@@ -1,6 +1,6 @@
 #pragma once
 
-#include "link/SatelliteConnectionState.h"
+#include "SatelliteConnectionState.h"
 #include "models/link/SatelliteAppType.h"
 
 #include <QString>

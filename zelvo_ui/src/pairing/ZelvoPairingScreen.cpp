@@ -1,6 +1,7 @@
 #include "ZelvoPairingScreen.h"
 
 #include "FocusableMasterCard.h"
+#include "MasterAddress.h"
 #include "PairingButton.h"
 #include "PairingIdentity.h"
 #include "PairingLog.h"
@@ -10,7 +11,6 @@
 #include "PairingTexts.h"
 #include "ZelvoSatelliteClient.h"
 #include "ZelvoSoundCue.h"
-#include "requests/MasterUrl.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -155,7 +155,8 @@ ZelvoPairingScreen::ZelvoPairingScreen(ZelvoSatelliteClient *client, const QStri
 }
 
 ZelvoPairingScreen::~ZelvoPairingScreen() {
-    _disposed = true;
+    // Nothing refreshes from here on (clearing the fields below emits).
+    markDisposed();
     if (_client) QObject::disconnect(_client, nullptr, this, nullptr);
     // The code and a payload (which may carry one) do not outlive the screen.
     if (_pinPanel) _pinPanel->codeField()->clear();
@@ -292,7 +293,7 @@ void ZelvoPairingScreen::_onClientChanged() {
     _scheduleRefresh();
 }
 
-bool ZelvoPairingScreen::_isOnDisplay() const { return !_disposed && _client && !isHidden(); }
+bool ZelvoPairingScreen::_isOnDisplay() const { return !isDisposed() && _client && !isHidden(); }
 
 bool ZelvoPairingScreen::isBusy() const {
     return _connecting || (_client && _client->connectionState() == SatelliteConnectionState::authenticating);
@@ -303,11 +304,11 @@ bool ZelvoPairingScreen::showsPinPanel() const {
 }
 
 void ZelvoPairingScreen::_scheduleRefresh() {
-    if (!_disposed) _refreshTurn.schedule();
+    if (!isDisposed()) _refreshTurn.schedule();
 }
 
 void ZelvoPairingScreen::_refresh() {
-    if (_disposed || !_client) return;
+    if (isDisposed() || !_client) return;
     const SatelliteConnectionState state = _client->connectionState();
     const bool busy = isBusy();
     const std::optional<QString> clientMessage = nonBlank(_client->lastErrorMessage());
@@ -480,27 +481,27 @@ void ZelvoPairingScreen::_fillFromPayload(const PairingPayload &payload, bool wi
 }
 
 QCoro::Task<> ZelvoPairingScreen::_connect(QString host, int port, std::optional<QString> code) {
-    QPointer<ZelvoPairingScreen> self(this);
+    const LifetimeGuard self(this);
     QPointer<ZelvoSatelliteClient> client(_client);
     if (!client) co_return;
     _connecting = true;
     _refresh();
     qCDebug(lcPairingScreen) << "connecting to" << host << port << (code ? "with a code" : "without a code");
     co_await client->connectToMaster(host, port, code);
-    if (!self || self->_disposed) co_return;
+    if (self.gone()) co_return;
     self->_connecting = false;
     self->_refresh();
 }
 
 QCoro::Task<> ZelvoPairingScreen::_connectPayload(QString text) {
-    QPointer<ZelvoPairingScreen> self(this);
+    const LifetimeGuard self(this);
     QPointer<ZelvoSatelliteClient> client(_client);
     if (!client) co_return;
     _connecting = true;
     _refresh();
     qCDebug(lcPairingScreen) << "connecting from a pairing payload";
     co_await client->connectFromPairingPayload(text);
-    if (!self || self->_disposed) co_return;
+    if (self.gone()) co_return;
     self->_connecting = false;
     self->_refresh();
 }
@@ -638,13 +639,13 @@ QCoro::Task<> ZelvoPairingScreen::_connectToDiscovered(DiscoveredMasterPos maste
 QCoro::Task<> ZelvoPairingScreen::_runSubnetScan() {
     if (!_client || isBusy() || _client->isScanningSubnet()) co_return;
     ZelvoSoundCue::click();
-    QPointer<ZelvoPairingScreen> self(this);
+    const LifetimeGuard self(this);
     QPointer<ZelvoSatelliteClient> client(_client);
     _localError.reset();
     _scanStatus = pairingtexts::scanRunning();
     _refresh();
     const QList<DiscoveredMasterPos> found = co_await client->scanLocalSubnet();
-    if (!self || !self->_isOnDisplay()) co_return;
+    if (self.gone() || !self->_isOnDisplay()) co_return;
     self->_scanStatus = pairingtexts::scanResult(int(found.size()));
     self->_refresh();
 }
@@ -674,7 +675,6 @@ void ZelvoPairingScreen::_enterDemo() {
 QCoro::Task<> ZelvoPairingScreen::_retryCurrentMaster() {
     if (!_client) co_return;
     ZelvoSoundCue::tapWithHaptic();
-    QPointer<ZelvoPairingScreen> self(this);
     QPointer<ZelvoSatelliteClient> client(_client);
     QString host = _form->ipField()->text().trimmed();
     if (host.isEmpty()) host = _client->masterIp().value_or(QString()).trimmed();
@@ -696,7 +696,7 @@ QCoro::Task<> ZelvoPairingScreen::_retryCurrentMaster() {
 QCoro::Task<> ZelvoPairingScreen::_resetAndSearchAgain() {
     if (!_client) co_return;
     ZelvoSoundCue::click();
-    QPointer<ZelvoPairingScreen> self(this);
+    const LifetimeGuard self(this);
     QPointer<ZelvoSatelliteClient> client(_client);
     _showPin = false;
     _localError.reset();
@@ -706,6 +706,6 @@ QCoro::Task<> ZelvoPairingScreen::_resetAndSearchAgain() {
     _form->payloadField()->clear();
     _refresh();
     co_await client->disconnect();
-    if (!self || self->_disposed || !client) co_return;
+    if (self.gone() || !client) co_return;
     co_await client->startDiscovery();
 }

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "PairingPayload.h"
 #include "ZelvoCoalescedCall.h"
-#include "link/PairingPayload.h"
 #include "models/link/DiscoveredMasterPos.h"
+#include "utils/Lifetime.h"
 
 #include <QCoro/QCoroTask>
 #include <QHash>
@@ -44,7 +45,7 @@ class ZelvoSatelliteClient;
 //
 // Layout: wide (an identity rail beside the stage) from 860 wide, compact
 // (a header card over the stage) below. The colours are fixed and dark.
-class ZelvoPairingScreen : public QWidget {
+class ZelvoPairingScreen : public QWidget, public Disposable {
     Q_OBJECT
 public:
     ZelvoPairingScreen(ZelvoSatelliteClient *client, const QString &title, const QString &subtitle,
@@ -112,7 +113,6 @@ private:
     bool _connecting = false;
     bool _pinPanelShown = false;
     ZelvoCoalescedCall _refreshTurn{this, [this] { _refresh(); }};
-    bool _disposed = false;
 
     // Layout.
     bool _wide = true;

@@ -2,7 +2,7 @@
 
 #include "Sha256Stream.h"
 #include "UpdaterLog.h"
-#include "async/OneShotResult.h"
+#include "OneShotResult.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

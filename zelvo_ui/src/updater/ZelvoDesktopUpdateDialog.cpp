@@ -8,6 +8,7 @@
 #include "ZelvoOverlayHost.h"
 #include "ZelvoPalette.h"
 #include "ZelvoTypography.h"
+#include "utils/Lifetime.h"
 
 #include <QCoro/QCoroTimer>
 #include <QHBoxLayout>
@@ -276,31 +277,33 @@ QCoro::Task<> ZelvoDesktopUpdateDialog::_installAndRestart() {
     if (_state.installing) co_return;
     QPointer<ZelvoDesktopUpdater> updater = _updater;
     if (!updater) co_return;
-    QPointer<ZelvoDesktopUpdateDialog> self(this);
-    _state = {.installing = true, .progress = 0,
-              .message = QStringLiteral("Téléchargement de la mise à jour…"), .isError = false};
+    const LifetimeGuard self(this);
+    _state = {.installing = true,
+              .progress = 0,
+              .message = QStringLiteral("Téléchargement de la mise à jour…"),
+              .isError = false};
     _rebuild();
 
     // Dropped once the dialog has closed.
     std::function<void(double)> onProgress = [self](double fraction) {
-        if (!self || self->isFinished()) return;
+        if (self.gone() || self->isFinished()) return;
         self->_state.progress = fraction;
         self->_state.message = QStringLiteral("Téléchargement : %1%").arg(std::lround(fraction * 100));
         self->_rebuild();
     };
     bool ok = co_await updater->downloadUpdate(std::move(onProgress));
     // Closed meanwhile: the download's outcome is not shown, no restart follows.
-    if (!self || self->isFinished()) co_return;
+    if (self.gone() || self->isFinished()) co_return;
     if (ok && updater) {
         self->_state.progress = 1;
         self->_state.message = QStringLiteral("Installation & redémarrage automatique…");
         self->_rebuild();
         const std::chrono::milliseconds pause(450);
         co_await QCoro::sleepFor(pause);
-        if (!self || self->isFinished() || !updater) co_return;
+        if (self.gone() || self->isFinished() || !updater) co_return;
         ok = co_await updater->restartToUpdate();
         // Started: the app is quitting, the dialog stays as it is.
-        if (ok || !self || self->isFinished()) co_return;
+        if (ok || self.gone() || self->isFinished()) co_return;
     }
     self->_state.installing = false;
     self->_state.isError = true;

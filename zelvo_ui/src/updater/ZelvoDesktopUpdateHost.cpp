@@ -3,6 +3,7 @@
 #include "ZelvoDesktopUpdateDialog.h"
 #include "ZelvoDesktopUpdatePill.h"
 #include "ZelvoDesktopUpdater.h"
+#include "utils/Lifetime.h"
 
 ZelvoDesktopUpdateHost::ZelvoDesktopUpdateHost(ZelvoDesktopUpdater *updater, QWidget *child, QWidget *parent)
     : QWidget(parent)
@@ -52,9 +53,9 @@ void ZelvoDesktopUpdateHost::resizeEvent(QResizeEvent *event) {
 
 QCoro::Task<> ZelvoDesktopUpdateHost::_openDialog() {
     if (_dialogOpen || !_updater) co_return;
-    QPointer<ZelvoDesktopUpdateHost> self(this);
+    const LifetimeGuard self(this);
     _dialogOpen = true;
     QPointer<ZelvoDesktopUpdater> updater = _updater;
     co_await ZelvoDesktopUpdateDialog::show(this, updater);
-    if (self) self->_dialogOpen = false;
+    if (!self.gone()) self->_dialogOpen = false;
 }

@@ -1,11 +1,11 @@
 #include "ZelvoDesktopUpdater.h"
 
+#include "ClientPreferences.h"
 #include "DesktopBundle.h"
+#include "MasterRequest.h"
+#include "StartDetached.h"
 #include "UpdateSource.h"
 #include "UpdaterLog.h"
-#include "async/StartDetached.h"
-#include "requests/MasterRequest.h"
-#include "storage/ClientPreferences.h"
 #include "utils/MapReader.h"
 
 #include <QCoreApplication>
@@ -45,18 +45,18 @@ int ZelvoDesktopUpdater::compareSemver(const QString &a, const QString &b) {
 }
 
 void ZelvoDesktopUpdater::start() {
-    if (_disposed || _started) return;
+    if (isDisposed() || _started) return;
     _started = true;
     _loadMacBundleVersion();
     if (_options.testRun) return;
-    if (!_autoCheckEnabled() || _disposed) return;
+    if (!_autoCheckEnabled() || isDisposed()) return;
 
     delete _startupTimer;
     _startupTimer = new QTimer(this);
     _startupTimer->setSingleShot(true);
     _startupTimer->setInterval(_options.initialDelay);
     connect(_startupTimer, &QTimer::timeout, this, [this] {
-        if (!_disposed) startDetached(checkForUpdates());
+        if (!isDisposed()) startDetached(checkForUpdates());
     });
     _startupTimer->start();
 
@@ -64,7 +64,7 @@ void ZelvoDesktopUpdater::start() {
     _periodicTimer = new QTimer(this);
     _periodicTimer->setInterval(_options.checkInterval);
     connect(_periodicTimer, &QTimer::timeout, this, [this] {
-        if (!_disposed && !_downloading) startDetached(checkForUpdates());
+        if (!isDisposed() && !_downloading) startDetached(checkForUpdates());
     });
     _periodicTimer->start();
 }
@@ -100,7 +100,7 @@ QString ZelvoDesktopUpdater::_tempFolder() const {
 }
 
 QCoro::Task<std::optional<ZelvoDesktopUpdateInfo>> ZelvoDesktopUpdater::checkForUpdates() {
-    if (_disposed) co_return std::nullopt;
+    if (isDisposed()) co_return std::nullopt;
     // A copy, never the member itself: QCoro moves from a non-const value
     // given to co_return.
     if (_checking) {
@@ -119,36 +119,37 @@ QCoro::Task<std::optional<ZelvoDesktopUpdateInfo>> ZelvoDesktopUpdater::checkFor
         co_return std::nullopt;
     }
 
-    QPointer<ZelvoDesktopUpdater> self(this);
-    MasterRequest request{.verb = "GET", .url = url, .headers = {}, .body = {},
-                          .deadline = _options.manifestDeadline};
+    const LifetimeGuard self(this);
+    MasterRequest request{
+        .verb = "GET", .url = url, .headers = {}, .body = {}, .deadline = _options.manifestDeadline};
     const MasterReply reply = co_await sendMasterRequest(_network, std::move(request));
-    if (!self) co_return std::nullopt;
+    // Disposed meanwhile, the check still ends (and notifies no one).
+    if (self.destroyed()) co_return std::nullopt;
 
     if (reply.answered() && reply.status == 200) {
         try {
             const ParsedJson doc = ParsedJson::parse(reply.body);
             if (!doc.isValid() || !doc.root().isObject()) throw MapReadError("manifest"_L1, u"an object"_s);
             const ZelvoDesktopUpdateInfo offer =
-                ZelvoDesktopUpdateInfo::fromManifest(doc.root().toObject(), _appId.id);
-            const int order = compareSemver(offer.version, _currentVersion);
-            const bool newer = order > 0 || (order == 0 && offer.buildNumber > _currentBuildNumber);
+                ZelvoDesktopUpdateInfo::fromManifest(doc.root().toObject(), self->_appId.id);
+            const int order = compareSemver(offer.version, self->_currentVersion);
+            const bool newer = order > 0 || (order == 0 && offer.buildNumber > self->_currentBuildNumber);
             if (!newer || !offer.macosUrl) {
-                _updateInfo.reset();
+                self->_updateInfo.reset();
             } else if (!offer.hasUsableDigest()) {
                 // Nothing unverified is installed: no digest, no offer.
-                _updateInfo.reset();
-                _statusMessage =
+                self->_updateInfo.reset();
+                self->_statusMessage =
                     QStringLiteral("Mise à jour v%1 indisponible : empreinte SHA-256 absente du manifeste.")
                         .arg(offer.version);
             } else if (!UpdateSource::isAllowed(QUrl(*offer.macosUrl), origin)) {
-                _updateInfo.reset();
-                _statusMessage =
+                self->_updateInfo.reset();
+                self->_statusMessage =
                     QStringLiteral("Mise à jour v%1 indisponible : adresse de téléchargement non sécurisée.")
                         .arg(offer.version);
             } else {
-                _updateInfo = offer;
-                _statusMessage = QStringLiteral("Mise à jour v%1 disponible.").arg(offer.version);
+                self->_updateInfo = offer;
+                self->_statusMessage = QStringLiteral("Mise à jour v%1 disponible.").arg(offer.version);
             }
         } catch (const MapReadError &error) {
             qCDebug(lcZelvoUpdater) << "manifest unreadable:" << error.what();
@@ -157,9 +158,9 @@ QCoro::Task<std::optional<ZelvoDesktopUpdateInfo>> ZelvoDesktopUpdater::checkFor
         qCDebug(lcZelvoUpdater) << "manifest not read, status" << reply.status << reply.error;
     }
 
-    _checking = false;
-    _safeNotify();
-    const std::optional<ZelvoDesktopUpdateInfo> held = _updateInfo;
+    self->_checking = false;
+    self->_safeNotify();
+    const std::optional<ZelvoDesktopUpdateInfo> held = self->_updateInfo;
     co_return held;
 }
 
@@ -171,21 +172,20 @@ bool ZelvoDesktopUpdater::shouldShowBanner() const {
 }
 
 void ZelvoDesktopUpdater::dismissBanner() {
-    if (_disposed || !_updateInfo || _updateInfo->mandatory) return;
+    if (isDisposed() || !_updateInfo || _updateInfo->mandatory) return;
     _dismissedKey = _updateInfo->offerKey();
     _safeNotify();
 }
 
 void ZelvoDesktopUpdater::dispose() {
-    if (_disposed) return;
-    _disposed = true;
+    if (!markDisposed()) return;
     if (_startupTimer) _startupTimer->stop();
     if (_periodicTimer) _periodicTimer->stop();
     disconnect(this, &ZelvoDesktopUpdater::changed, nullptr, nullptr);
 }
 
 void ZelvoDesktopUpdater::_safeNotify() {
-    if (!_disposed) emit changed();
+    if (!isDisposed()) emit changed();
 }
 
 void ZelvoDesktopUpdater::_setStatus(const QString &text) {

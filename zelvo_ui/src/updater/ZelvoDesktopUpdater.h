@@ -3,6 +3,7 @@
 #include "MacUpdateTools.h"
 #include "ZelvoDesktopAppId.h"
 #include "ZelvoDesktopUpdateInfo.h"
+#include "utils/Lifetime.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
@@ -31,7 +32,7 @@ class QTimer;
 //
 // It notifies (changed) after each change, until dispose. All on the UI
 // event loop; one check and one download at a time.
-class ZelvoDesktopUpdater : public QObject {
+class ZelvoDesktopUpdater : public QObject, public Disposable {
     Q_OBJECT
 public:
     struct Options {
@@ -104,7 +105,6 @@ public:
     std::chrono::milliseconds checkInterval() const { return _options.checkInterval; }
     QString currentVersion() const { return _currentVersion; }
     qint64 currentBuildNumber() const { return _currentBuildNumber; }
-    bool isDisposed() const { return _disposed; }
     bool isStarted() const { return _started; }
     bool isChecking() const { return _checking; }
     bool isDownloading() const { return _downloading; }
@@ -135,7 +135,6 @@ private:
     ZelvoDesktopAppId _appId = ZelvoDesktopAppId::waiter();
     QString _currentVersion = QStringLiteral("2.1.5");
     qint64 _currentBuildNumber = 88;
-    bool _disposed = false;
     bool _started = false;
     bool _checking = false;
     bool _downloading = false;

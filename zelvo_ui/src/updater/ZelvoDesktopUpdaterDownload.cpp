@@ -2,11 +2,11 @@
 // temporary folder, hashed as it arrives and held to the manifest's digest.
 #include "ZelvoDesktopUpdater.h"
 
+#include "OneShotResult.h"
 #include "Sha256Stream.h"
 #include "UpdateDownload.h"
 #include "UpdateSource.h"
 #include "UpdaterLog.h"
-#include "async/OneShotResult.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -32,7 +32,7 @@ struct ZelvoDesktopUpdater::ActiveDownload {
 };
 
 QCoro::Task<bool> ZelvoDesktopUpdater::downloadUpdate(std::function<void(double)> onProgress) {
-    if (_disposed || _installStarted) co_return false;
+    if (isDisposed() || _installStarted) co_return false;
     if (_activeDownload) {
         const std::shared_ptr<ActiveDownload> active = _activeDownload;
         if (onProgress) active->listeners << std::move(onProgress);
@@ -62,16 +62,17 @@ QCoro::Task<bool> ZelvoDesktopUpdater::_runDownload(std::shared_ptr<ActiveDownlo
     _statusMessage = QStringLiteral("Téléchargement de %1 v%2…").arg(_appId.displayName, offer.version);
     _safeNotify();
 
-    QPointer<ZelvoDesktopUpdater> self(this);
+    const LifetimeGuard self(this);
     // Clears the running download and reports a failure, in every way out
     // but success.
-    auto fail = [this](const QString &status) {
-        _activeDownload.reset();
-        _downloadedPath.reset();
-        _archiveFolder.reset();
-        _downloading = false;
-        _statusMessage = status;
-        _safeNotify();
+    // Called only while the updater is there.
+    auto fail = [&self](const QString &status) {
+        self->_activeDownload.reset();
+        self->_downloadedPath.reset();
+        self->_archiveFolder.reset();
+        self->_downloading = false;
+        self->_statusMessage = status;
+        self->_safeNotify();
         return false;
     };
     const QString failedPrefix = QStringLiteral("Échec du téléchargement : ");
@@ -98,33 +99,33 @@ QCoro::Task<bool> ZelvoDesktopUpdater::_runDownload(std::shared_ptr<ActiveDownlo
     request.filePath = archivePath;
     request.stallTimeout = _options.stallTimeout;
     request.onBytes = [self, active](qint64 received, std::optional<qint64> total) {
-        if (!self) return;
+        if (self.destroyed()) return;
         if (total) {
             self->_progress = std::clamp(double(received) / double(*total), 0.0, 1.0);
             for (const auto &listener : std::as_const(active->listeners)) listener(self->_progress);
-            if (!self) return;
+            if (self.destroyed()) return;
         } else {
             self->_progress = 0.5;
         }
-        if (!self->_disposed) emit self->changed();
+        if (!self->isDisposed()) emit self->changed();
     };
     const UpdateDownloadResult result = co_await downloadUpdateArchive(_network, std::move(request));
-    if (!self) co_return false;
+    if (self.destroyed()) co_return false;
 
     if (!result.ok) co_return fail(failedPrefix + result.error);
-    _statusMessage = QStringLiteral("Vérification cryptographique SHA-256…");
-    _safeNotify();
+    self->_statusMessage = QStringLiteral("Vérification cryptographique SHA-256…");
+    self->_safeNotify();
     if (!sha256DigestsMatch(*offer.macosSha256, result.sha256)) {
         qCDebug(lcZelvoUpdater) << "archive digest mismatch";
         co_return fail(QStringLiteral("Échec de vérification d'intégrité (SHA-256 invalide)."));
     }
 
-    _activeDownload.reset();
-    _archiveFolder = std::move(folder);
-    _downloadedPath = archivePath;
-    _progress = 1;
-    _downloading = false;
-    _statusMessage = QStringLiteral("Téléchargement prêt. Redémarrage…");
-    _safeNotify();
+    self->_activeDownload.reset();
+    self->_archiveFolder = std::move(folder);
+    self->_downloadedPath = archivePath;
+    self->_progress = 1;
+    self->_downloading = false;
+    self->_statusMessage = QStringLiteral("Téléchargement prêt. Redémarrage…");
+    self->_safeNotify();
     co_return true;
 }

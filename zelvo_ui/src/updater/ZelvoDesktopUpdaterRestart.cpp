@@ -31,7 +31,7 @@ bool writeScript(const QString &path, const QString &text) {
 } // namespace
 
 QCoro::Task<bool> ZelvoDesktopUpdater::restartToUpdate() {
-    if (_disposed || _installStarted || _downloading) co_return false;
+    if (isDisposed() || _installStarted || _downloading) co_return false;
     if (!_downloadedPath || !_archiveFolder || !QFileInfo::exists(*_downloadedPath)) {
         _setStatus(QStringLiteral("L'archive de la mise à jour est introuvable : relancez le téléchargement."));
         co_return false;
@@ -74,12 +74,12 @@ QCoro::Task<bool> ZelvoDesktopUpdater::restartToUpdate() {
     _installStarted = true;
     qCDebug(lcZelvoUpdater) << "install script started; quitting";
 
-    QPointer<ZelvoDesktopUpdater> self(this);
+    const LifetimeGuard self(this);
     // The script is on its way; the app leaves a moment later.
     const std::chrono::milliseconds pause(300);
     co_await QCoro::sleepFor(pause);
     // Disposed meanwhile: the app is already on its way out.
-    if (!self || self->_disposed) co_return true;
+    if (self.gone()) co_return true;
     if (self->_options.quit) {
         self->_options.quit();
     } else {

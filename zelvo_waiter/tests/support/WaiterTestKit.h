@@ -10,7 +10,7 @@
 #include "ZelvoOverlayHost.h"
 #include "ZelvoSatelliteClient.h"
 #include "state/WaiterSessionController.h"
-#include "storage/SecureStore.h"
+#include "SecureStore.h"
 
 #include <QHash>
 #include <QJsonObject>

@@ -7,6 +7,7 @@
 #include "ZelvoSatelliteClient.h"
 #include "ZelvoTypography.h"
 #include "theme/WaiterPalette.h"
+#include "utils/Lifetime.h"
 #include "widgets/WaiterGlyphs.h"
 #include "widgets/WaiterLabels.h"
 
@@ -166,18 +167,20 @@ QCoro::Task<> WaiterManagerPinDialog::_unlock() {
         _setError(QStringLiteral("Code PIN superviseur invalide."));
         co_return;
     }
-    QPointer<WaiterManagerPinDialog> self(this);
+    const LifetimeGuard self(this);
     _setVerifying(true);
     _setError(QString());
-    const PinCheckRequests::SupervisorPinResult check = co_await client->verifySupervisorPin(pin);
-    if (!self || self->isFinished()) co_return;
-    if (check.success) {
+    const WriteResult<PinCheckRequests::SupervisorPinResult> check =
+        co_await client->verifySupervisorPin(pin);
+    if (self.gone() || self->isFinished()) co_return;
+    if (check.ok()) {
         self->finish<QString>(pin);
         co_return;
     }
+    // The check's own text: the master's, the demo's, or why it could not be made.
+    const QString text = check.answer.message.trimmed();
     self->_setVerifying(false);
-    self->_setError(check.message.trimmed().isEmpty() ? QStringLiteral("Code PIN superviseur invalide.")
-                                                      : check.message);
+    self->_setError(text.isEmpty() ? QStringLiteral("Code PIN superviseur invalide.") : check.answer.message);
 }
 
 void WaiterManagerPinDialog::_setVerifying(bool verifying) {

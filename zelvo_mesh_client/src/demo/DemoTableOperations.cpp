@@ -1,4 +1,4 @@
-#include "writes/DemoTableOperations.h"
+#include "demo/DemoTableOperations.h"
 
 #include "writes/PinShape.h"
 #include "writes/TabLines.h"

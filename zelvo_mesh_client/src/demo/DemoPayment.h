@@ -2,7 +2,7 @@
 
 #include "demo/DemoSequence.h"
 #include "writes/PaymentRequests.h"
-#include "writes/WaiterPaymentResult.h"
+#include "WaiterPaymentResult.h"
 
 #include <QDateTime>
 

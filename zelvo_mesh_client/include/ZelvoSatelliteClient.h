@@ -1,40 +1,66 @@
 #pragma once
 
+// The client's public face: a screen compiles against this header and the
+// client's other public headers (this folder) alone; the parts stay inside.
+#include "DemoModeOptions.h"
+#include "MediaPictureAccess.h"
+#include "PairingPayload.h"
 #include "SatelliteClientOptions.h"
-#include "demo/DemoMode.h"
-#include "demo/DemoModeOptions.h"
-#include "link/DiscoveredMasters.h"
-#include "link/EventDispatcher.h"
-#include "link/LinkRecoveryDependencies.h"
-#include "link/LinkSession.h"
-#include "link/PairingPayload.h"
-#include "models/link/MediaAssetRef.h"
-#include "requests/RequestPath.h"
-#include "state/MasterState.h"
-#include "writes/BilliardActionRequests.h"
-#include "writes/CorrectionRequests.h"
-#include "writes/OrderWriteRequests.h"
-#include "writes/PaymentRequests.h"
-#include "writes/PinCheckRequests.h"
-#include "writes/SyncTableItemsOptions.h"
-#include "writes/TableOperationRequests.h"
-#include "writes/WaiterPaymentResult.h"
+#include "SatelliteConnectionState.h"
+#include "WaiterPaymentResult.h"
+#include "WriteInputs.h"
+#include "WriteResult.h"
 
+#include "models/branding/RestaurantVisualIdentity.h"
+#include "models/catalogue/ComboMenu.h"
+#include "models/catalogue/ModifierGroup.h"
+#include "models/catalogue/Product.h"
+#include "models/floor/BilliardSession.h"
+#include "models/floor/Floor.h"
+#include "models/floor/RestaurantTable.h"
+#include "models/kitchen/KitchenOrder.h"
+#include "models/link/DiscoveredMasterPos.h"
+#include "models/link/MediaAssetRef.h"
+#include "models/link/SatelliteAppType.h"
+#include "models/orders/CartItem.h"
+#include "models/settings/TableAccessConfig.h"
+#include "models/settings/WaiterPayConfig.h"
+#include "utils/Lifetime.h"
+
+#include <QByteArray>
 #include <QCoro/QCoroTask>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QList>
 #include <QObject>
+#include <QPair>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
 #include <optional>
 
 class ClientPreferences;
+class DemoMode;
+class DiscoveredMasters;
+class EventDispatcher;
+class EventStream;
+class LinkSession;
+class MasterDiscovery;
+class MasterState;
 class OfflineOutbox;
 class OutboxReplayTimer;
-class EventStream;
-class MasterDiscovery;
 class QNetworkAccessManager;
+class RequestPath;
 class SubnetScanner;
+struct LinkRecoveryDependencies;
+struct RpcOptions;
+struct RpcOutcome;
 struct StateChange;
+template <typename Answer> struct WriteSteps;
 
 // The terminal's one connection to the master till and its one store of the
 // master's state: the facade the screens call. It owns the parts (the link
@@ -50,7 +76,7 @@ struct StateChange;
 // Getters hand out copies. Everything runs on the thread that created the
 // client. A task may be dropped without waiting for it: the coroutine still
 // runs to its end safely, also when the client is disposed or destroyed.
-class ZelvoSatelliteClient : public QObject {
+class ZelvoSatelliteClient : public QObject, public Disposable {
     Q_OBJECT
 public:
     using Timings = LinkTimings;
@@ -65,9 +91,9 @@ public:
     // Restores the identity, the master and the lease, then connects to the
     // stored master (valid lease) or starts discovery. Called once.
     QCoro::Task<> init();
-    // Ends the client: timers, sockets, requests and streams. A second call does nothing.
+    // Ends the client: timers, sockets, requests and streams. A second call
+    // does nothing; isDisposed() tells it happened.
     void dispose();
-    bool isDisposed() const { return _disposed; }
 
     // ---- Link ----
     // True only when the link is up; never throws.
@@ -85,7 +111,7 @@ public:
 
     // ---- Discovery ----
     // The masters heard or found, by store name (case-insensitive), then ip.
-    QList<DiscoveredMasterPos> discoveredMasters() const { return _discoveredMasters.sorted(); }
+    QList<DiscoveredMasterPos> discoveredMasters() const;
     // Asks every host of the local /24 subnets for the master's health answer;
     // gives the masters this scan found (the discovered ones at once while a
     // scan already runs). isScanningSubnet is true while it runs.
@@ -98,56 +124,56 @@ public:
     // Where a view finds a picture the master names: the local copy when there
     // is one, else its URL on the master (or the path as given); none for a blank path.
     std::optional<QString> resolveMediaPath(const QString &path) const;
+    // The master as the views' picture access needs it (MediaPictureLoader::
+    // setMasterOrigin): its base URL and the device headers and lease, read
+    // afresh for every request; nothing once the client is gone or disposed.
+    MediaPictureAccess::MasterOrigin mediaOrigin();
 
     // ---- Getters ----
-    SatelliteAppType appType() const { return _session->appType(); }
-    bool isDemoMode() const { return _session->isDemoMode(); }
+    SatelliteAppType appType() const;
+    bool isDemoMode() const;
     bool isScanningSubnet() const;
-    QString deviceId() const { return _session->deviceId(); }
-    QString deviceName() const { return _session->deviceName(); }
-    std::optional<QString> masterIp() const { return _session->masterIp(); }
-    int masterPort() const { return _session->masterPort(); }
-    SatelliteConnectionState connectionState() const { return _session->connectionState(); }
-    std::optional<QString> lastErrorCode() const { return _session->lastErrorCode(); }
-    std::optional<QString> lastErrorMessage() const { return _session->lastErrorMessage(); }
+    QString deviceId() const;
+    QString deviceName() const;
+    std::optional<QString> masterIp() const;
+    int masterPort() const;
+    SatelliteConnectionState connectionState() const;
+    std::optional<QString> lastErrorCode() const;
+    std::optional<QString> lastErrorMessage() const;
+    // The text of the last write's failure (its result's message); a late
+    // answer of a master this link left does not change it, a refused outbox
+    // replay sets it.
     std::optional<QString> lastRpcError() const { return _lastRpcError; }
     // The last write went into the offline outbox instead of reaching the
-    // master: the screen must say so, since nothing reached the kitchen yet.
+    // master (its result's status): nothing reached the kitchen yet.
     bool lastWriteQueuedOffline() const { return _lastWriteQueuedOffline; }
     // Writes and PIN checks sent and not answered yet; closing the window
     // waits for them so that a last write is not cut off.
     int requestsInFlight() const { return _requestsInFlight; }
-    QString currencySymbol() const { return _state.currencySymbol(); }
-    int kdsWarningMinutes() const { return _state.kdsWarningMinutes(); }
-    TableAccessConfig tableAccessConfig() const { return _state.tableAccessConfig(); }
-    WaiterPayConfig waiterPayConfig() const { return _state.waiterPayConfig(); }
-    RestaurantVisualIdentity visualIdentity() const { return _state.visualIdentity(); }
-    QList<Floor> floors() const { return _state.floors(); }
-    QList<RestaurantTable> tables() const { return _state.tables(); }
+    QString currencySymbol() const;
+    int kdsWarningMinutes() const;
+    TableAccessConfig tableAccessConfig() const;
+    WaiterPayConfig waiterPayConfig() const;
+    RestaurantVisualIdentity visualIdentity() const;
+    QList<Floor> floors() const;
+    QList<RestaurantTable> tables() const;
     // The first table with exactly this id, found through the state's index.
-    std::optional<RestaurantTable> tableById(const QString &id) const {
-        const qsizetype at = _state.tableIndexOf(id);
-        if (at < 0) return std::nullopt;
-        return _state.tables().at(at);
-    }
-    QList<Product> products() const { return _state.products(); }
-    QStringList categories() const { return _state.categories(); }
-    QList<ModifierGroup> modifierGroups() const { return _state.modifierGroups(); }
-    QList<KitchenOrder> kitchenOrders() const { return _state.kitchenOrders(); }
-    QList<BilliardSession> billiardSessions() const { return _state.billiardSessions(); }
-    QList<ComboMenu> comboMenus() const { return _state.comboMenus(); }
+    std::optional<RestaurantTable> tableById(const QString &id) const;
+    QList<Product> products() const;
+    QStringList categories() const;
+    QList<ModifierGroup> modifierGroups() const;
+    QList<KitchenOrder> kitchenOrders() const;
+    QList<BilliardSession> billiardSessions() const;
+    QList<ComboMenu> comboMenus() const;
+    // The answer of the last fire (reset by every fire's result, taken or not).
     QStringList lastSkippedNoneStationIds() const { return _lastSkippedNoneStationIds; }
     std::optional<QStringList> lastDispatchedLineIds() const { return _lastDispatchedLineIds; }
-    QHash<QString, qint64> openTableVersions() const { return _state.openTableVersions(); }
-    QHash<QString, QList<CartItem>> openTableItems() const { return _state.openTableItems(); }
-    std::optional<qint64> openTableVersionFor(const QString &id) const {
-        return _state.openTableVersionFor(id);
-    }
-    QList<QJsonObject> unreadableTabLinesFor(const QString &id) const {
-        return _state.unreadableTabLinesFor(id);
-    }
-    bool hasUnreadableTabLines(const QString &id) const { return _state.hasUnreadableTabLines(id); }
-    QStringList readyTableIds() const { return _state.readyTableIds(); }
+    QHash<QString, qint64> openTableVersions() const;
+    QHash<QString, QList<CartItem>> openTableItems() const;
+    std::optional<qint64> openTableVersionFor(const QString &id) const;
+    QList<QJsonObject> unreadableTabLinesFor(const QString &id) const;
+    bool hasUnreadableTabLines(const QString &id) const;
+    QStringList readyTableIds() const;
     // While changed() is emitted: the ids of the tables whose own record (and
     // ready mark) was all that changed, as a pushed TABLE_UPDATED of one table
     // says; none when anything may have changed. A screen may then redo only
@@ -167,41 +193,43 @@ public:
     // reads connected. Answers of the live master still in flight are dropped.
     // connectToMaster and disconnect end the demo and clear its data.
     void enterDemoMode(DemoModeOptions options = {});
-    // The waiter login: the request path's result map (the master's answer
-    // keys inside it), "success" false when the master's "authorized" refuses.
-    QCoro::Task<QJsonObject> authenticateWaiterPin(QString pin);
+    // The waiter login; its answer is the request path's result map (the
+    // master's answer keys inside it), "success" false when the master's
+    // "authorized" refuses.
+    QCoro::Task<WriteResult<QJsonObject>> authenticateWaiterPin(QString pin);
     // The supervisor check; a blank PIN is answered without a request.
-    QCoro::Task<PinCheckRequests::SupervisorPinResult> verifySupervisorPin(QString pin);
+    QCoro::Task<WriteResult<PinCheckRequests::SupervisorPinResult>> verifySupervisorPin(QString pin);
 
     // ---- Writes to the master ----
     // Each posts one request (or, in demo mode, works on the client's own
     // state), never throws, changes the state only when the write was taken
-    // and then notifies once. A refusal or failure gives false (or a failed
-    // result) with its text in lastRpcError. A late answer of a master left
-    // since (demo mode, another master, a disconnect) is dropped; a payment's
-    // is still handed back (see payTable).
+    // and then notifies once. Each gives one WriteResult: done, refused (the
+    // master's code and message), queued offline or failed, with what the
+    // write answers; the getters lastRpcError, lastWriteQueuedOffline and the
+    // last fire's line ids are fed from it. A late answer of a master left
+    // since (demo mode, another master, a disconnect) is dropped (failed); a
+    // payment's is still handed back (see payTable).
 
     // Table operations: never queued, no idempotency key. openTable and
     // updateTableCovers apply the answer's table; the others leave the table
     // to the master's events (the demo changes it at once).
-    QCoro::Task<bool> openTable(TableOperationRequests::OpenTableInput input);
-    QCoro::Task<bool> freeTable(TableOperationRequests::FreeTableInput input);
-    QCoro::Task<bool> requestTablePreBill(TableOperationRequests::PreBillInput input);
-    QCoro::Task<bool> requestSplitPreBill(TableOperationRequests::SplitPreBillInput input);
-    QCoro::Task<bool> updateTableCovers(TableOperationRequests::UpdateCoversInput input);
-    QCoro::Task<bool> mergeTables(TableOperationRequests::MergeTablesInput input);
-    QCoro::Task<bool> transferTable(TableOperationRequests::TransferTableInput input);
+    QCoro::Task<WriteResult<>> openTable(TableOperationRequests::OpenTableInput input);
+    QCoro::Task<WriteResult<>> freeTable(TableOperationRequests::FreeTableInput input);
+    QCoro::Task<WriteResult<>> requestTablePreBill(TableOperationRequests::PreBillInput input);
+    QCoro::Task<WriteResult<>> requestSplitPreBill(TableOperationRequests::SplitPreBillInput input);
+    QCoro::Task<WriteResult<>> updateTableCovers(TableOperationRequests::UpdateCoversInput input);
+    QCoro::Task<WriteResult<>> mergeTables(TableOperationRequests::MergeTablesInput input);
+    QCoro::Task<WriteResult<>> transferTable(TableOperationRequests::TransferTableInput input);
 
     // Order writes: these wait in the offline outbox when the master cannot
-    // be reached (and then report false). The whole-list write carries back
-    // the table's lines this terminal could not read.
-    QCoro::Task<bool> syncTableItems(QString tableId, QList<CartItem> lines,
-                                     SyncTableItemsOptions options = {});
-    // Resets lastDispatchedLineIds (none) and lastSkippedNoneStationIds
-    // (empty) first, then fills them from the master's (or the demo
-    // kitchen's) report.
-    QCoro::Task<bool> fireTableToKitchen(OrderWriteRequests::FireTableInput input);
-    QCoro::Task<bool> bumpKitchenOrder(QString ticketId);
+    // be reached (queued offline: not taken yet). The whole-list write
+    // carries back the table's lines this terminal could not read.
+    QCoro::Task<WriteResult<TabLinesAnswer>> syncTableItems(QString tableId, QList<CartItem> lines,
+                                                            SyncTableItemsOptions options = {});
+    // Answers the line ids of the master's (or the demo kitchen's) report:
+    // none and empty unless the fire was taken.
+    QCoro::Task<WriteResult<KitchenFireAnswer>> fireTableToKitchen(OrderWriteRequests::FireTableInput input);
+    QCoro::Task<WriteResult<>> bumpKitchenOrder(QString ticketId);
     // The unit price at which the product is added now, after timed promotions.
     double effectivePriceForProduct(const Product &product) const;
 
@@ -210,15 +238,17 @@ public:
     // answer is always the result: when the link moved on while it was out,
     // nothing is settled here, a fresh snapshot is asked for and a debug line
     // says so.
-    QCoro::Task<WaiterPaymentResult> payTable(PaymentRequests::PayTableInput input);
+    QCoro::Task<WriteResult<WaiterPaymentResult>> payTable(PaymentRequests::PayTableInput input);
 
-    // Supervised corrections of sent lines: never queued, no key.
-    QCoro::Task<CorrectionRequests::CorrectionResult>
+    // Supervised corrections of sent lines: never queued, no key. Their
+    // answer is the text the sheet shows.
+    QCoro::Task<WriteResult<CorrectionRequests::CorrectionResult>>
     voidSentTableItem(CorrectionRequests::VoidItemInput input);
-    QCoro::Task<CorrectionRequests::CorrectionResult> compTableItem(CorrectionRequests::CompItemInput input);
+    QCoro::Task<WriteResult<CorrectionRequests::CorrectionResult>>
+    compTableItem(CorrectionRequests::CompItemInput input);
 
     // start, pause, resume, add_game, stop (trimmed, lower-cased); never queued.
-    QCoro::Task<bool> billiardAction(QString action, QString operatorName, QString tableId);
+    QCoro::Task<WriteResult<>> billiardAction(QString action, QString operatorName, QString tableId);
 
     // Decodes an answer body: a JSON object gives its entries, anything else an empty map.
     static QJsonObject _tryDecodeMap(const QString &text);
@@ -244,7 +274,6 @@ signals:
 
 private:
     friend class LinkTestAccess;
-    using Self = QPointer<ZelvoSatelliteClient>;
 
     void _safeNotifyListeners();
     // Emits on a broadcast stream on a later turn of the loop; nothing after dispose.
@@ -253,18 +282,18 @@ private:
     // Runs a state applier and announces what it changed; never notifies.
     void _applyToState(const std::function<StateChange(MasterState &)> &apply);
 
-    // The one path of every write and PIN check: the result map of the master's
-    // answer (or of the failure); sets lastRpcError, notifies when the write was
-    // queued offline. Never throws. Writes of one table reach the master in the
-    // order they were made: while the outbox holds writes of the table, the
-    // replay goes first, and when they stay queued the write is queued behind
-    // them (or refused, when it may not wait).
-    QCoro::Task<QJsonObject> _postRpc(QString path, QJsonObject body, RpcOptions options = {});
+    // The one path of every write and PIN check: how the master answered (or
+    // the failure); notifies when the write was queued offline. Never throws.
+    // Writes of one table reach the master in the order they were made: while
+    // the outbox holds writes of the table, the replay goes first, and when
+    // they stay queued the write is queued behind them (or refused, when it
+    // may not wait).
+    QCoro::Task<RpcOutcome> _postRpc(QString path, QJsonObject body, RpcOptions options);
     // True when the outbox still holds writes of these tables once a replay
     // under way has ended and one more was tried.
     QCoro::Task<bool> _writesStillQueuedFor(QStringList tables);
     // The device headers and the bearer lease of every request to the master.
-    RequestPath::Headers _authHeaders(bool includeJsonContentType = true) const;
+    QList<QPair<QByteArray, QByteArray>> _authHeaders(bool includeJsonContentType = true) const;
 
     // ---- Recovery ----
     // What the reconnect loop, the failover and the refresh read and call of the client.
@@ -287,16 +316,14 @@ private:
     // ---- Demo mode and the writes ----
     // The demo's data set went: back to the start-up state (the session left demo mode).
     void _leaveDemo();
-    // _postRpc for an operation that applies its answer: none when the client
-    // was disposed or the master changed (demo mode, another master, a
-    // disconnect) while the request was out, so that a late answer never
-    // lands in the state of another link. A reconnect to the same master
-    // keeps its answers.
-    QCoro::Task<std::optional<QJsonObject>> _postCurrentLink(RpcRequest request);
-    // A request the builder refused: its text in lastRpcError, nothing sent.
-    void _refuseRequest(const RefusedRequest &refused);
-    // Runs a demo write on the state; notifies once when it was taken.
-    bool _applyDemoWrite(const std::function<bool(MasterState &)> &write);
+    // Every write: the answer its input decides, the demo branch, the request
+    // built or refused, posted, read and applied (ClientWriteFlow.h).
+    template <typename Answer> QCoro::Task<WriteResult<Answer>> _runWrite(WriteSteps<Answer> steps);
+    // Feeds the getters from a write's result; lastRpcError only from a
+    // result of this link.
+    template <typename Answer> void _noteWrite(const WriteResult<Answer> &result, bool ofThisLink);
+    template <typename Answer> void _noteAnswer(const Answer &) {}
+    void _noteAnswer(const KitchenFireAnswer &fire);
     // Applies a taken write's answer; an answer the client cannot read is
     // logged and a fresh snapshot asked for instead (the master did the write).
     void _applyAnswer(const std::function<StateChange(MasterState &)> &apply);
@@ -308,13 +335,13 @@ private:
     QNetworkAccessManager *_http = nullptr;
     // ---- Discovery ----
     // Before the listener and the scanner, which write into it.
-    DiscoveredMasters _discoveredMasters;
+    std::unique_ptr<DiscoveredMasters> _discoveredMasters;
     MasterDiscovery *_masterDiscovery = nullptr;
     SubnetScanner *_subnetScanner = nullptr;
-    MasterState _state;
+    std::unique_ptr<MasterState> _state;
     EventStream *_stream = nullptr;
     LinkSession *_session = nullptr;
-    EventDispatcher _events;
+    std::unique_ptr<EventDispatcher> _events;
     OfflineOutbox *_offlineOutbox = nullptr;
     RequestPath *_requestPath = nullptr;
     OutboxReplayTimer *_replayTimer = nullptr;
@@ -330,8 +357,5 @@ private:
     std::optional<QStringList> _scopeOfNextNotification;
     std::optional<QStringList> _notifiedTables;
     // The demo restaurant; its session setters enter demo mode in the link session.
-    std::unique_ptr<DemoMode> _demo = std::make_unique<DemoMode>(
-        _state, DemoMode::SessionSetters{
-                    .enter = [this](const QString &host, int port) { _session->enterDemoMode(host, port); }});
-    bool _disposed = false;
+    std::unique_ptr<DemoMode> _demo;
 };

@@ -1,4 +1,4 @@
-#include "writes/DemoBilliardActions.h"
+#include "demo/DemoBilliardActions.h"
 
 #include "writes/TabLines.h"
 

@@ -1,4 +1,4 @@
-#include "writes/DemoCorrections.h"
+#include "demo/DemoCorrections.h"
 
 #include "demo/DemoPinAnswers.h"
 #include "writes/PinShape.h"

@@ -1,4 +1,4 @@
-#include "writes/DemoPayment.h"
+#include "demo/DemoPayment.h"
 
 #include "writes/TabLines.h"
 

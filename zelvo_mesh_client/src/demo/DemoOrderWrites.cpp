@@ -1,4 +1,4 @@
-#include "writes/DemoOrderWrites.h"
+#include "demo/DemoOrderWrites.h"
 
 #include "writes/TabLines.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "storage/SecureStore.h"
+#include "SecureStore.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "link/LinkTimings.h"
+#include "LinkTimings.h"
 
 #include <QHostAddress>
 #include <QString>
